@@ -1,0 +1,132 @@
+#pragma once
+
+#include <concepts>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+// The platform's log: one line on stderr, "YYYY-MM-DD HH:MM:SS.mmm quillabrontexa[pid] message".
+//
+// The format is printf's, plus %@ for an object: the argument's description() (or "(null)" for an
+// empty pointer). Each conversion takes its argument with its real C++ type, so a mismatched format
+// prints something odd instead of reading the wrong bytes off the stack.
+
+void NSLogWriteLine(std::string_view message);
+
+// While one of these lives, log lines are kept in it instead of going to stderr; tests read them.
+class NSLogCapture {
+public:
+    NSLogCapture();
+    ~NSLogCapture();
+    NSLogCapture(const NSLogCapture&) = delete;
+    NSLogCapture& operator=(const NSLogCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+
+private:
+    friend void NSLogWriteLine(std::string_view message);
+    std::vector<std::string> lines_;
+    NSLogCapture* previous_;
+};
+
+namespace nslog_detail {
+
+template <typename T>
+concept Describable = requires(const T& value) {
+    { value.description() } -> std::convertible_to<std::string>;
+};
+
+template <typename T>
+std::string describe(const T& value) {
+    if constexpr (Describable<T>) {
+        return value.description();
+    } else if constexpr (requires { value.get(); *value; }) {
+        if (!value) return "(null)";
+        return describe(*value);
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        return std::string(std::string_view(value));
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return std::to_string(value);
+    } else {
+        static_assert(Describable<T>, "%@ needs an argument with description()");
+        return {};
+    }
+}
+
+// Formats one printf conversion (spec holds flags, width, precision and the conversion letter;
+// length modifiers have been dropped) with the argument's own type.
+template <typename T>
+std::string formatOne(const std::string& spec, const T& value) {
+    const char conversion = spec.back();
+    if (conversion == '@') return describe(value);
+    std::string body = spec.substr(0, spec.size() - 1);
+    char buffer[512];
+    if constexpr (std::is_floating_point_v<T>) {
+        if (conversion == 'f' || conversion == 'F' || conversion == 'e' || conversion == 'E' ||
+            conversion == 'g' || conversion == 'G' || conversion == 'a' || conversion == 'A') {
+            std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<double>(value));
+            return buffer;
+        }
+        return describe(value);
+    } else if constexpr (std::is_integral_v<T>) {
+        if (conversion == 'f' || conversion == 'F' || conversion == 'e' || conversion == 'g') {
+            std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<double>(value));
+        } else if (conversion == 'c') {
+            std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<int>(value));
+        } else if (conversion == 'u' || conversion == 'x' || conversion == 'X' || conversion == 'o') {
+            std::snprintf(buffer, sizeof buffer, (body + "ll" + conversion).c_str(),
+                          static_cast<unsigned long long>(value));
+        } else {
+            std::snprintf(buffer, sizeof buffer, (body + "lld").c_str(), static_cast<long long>(value));
+        }
+        return buffer;
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        const std::string text{std::string_view(value)};
+        std::snprintf(buffer, sizeof buffer, (body + "s").c_str(), text.c_str());
+        return buffer;
+    } else {
+        return describe(value);
+    }
+}
+
+// Splits the format at its conversions; returns the literal text before the next conversion and
+// the conversion itself (empty when the format is used up).
+std::string nextConversion(std::string_view& format, std::string& literal);
+
+inline void append(std::string& out, std::string_view& format) {
+    std::string literal;
+    while (true) {
+        std::string spec = nextConversion(format, literal);
+        out += literal;
+        if (spec.empty()) return;
+        out += "(missing)";
+    }
+}
+
+template <typename First, typename... Rest>
+void append(std::string& out, std::string_view& format, const First& first, const Rest&... rest) {
+    std::string literal;
+    std::string spec = nextConversion(format, literal);
+    out += literal;
+    if (spec.empty()) return;
+    out += formatOne(spec, first);
+    append(out, format, rest...);
+}
+
+}  // namespace nslog_detail
+
+template <typename... Args>
+std::string NSStringWithFormat(std::string_view format, const Args&... args) {
+    std::string out;
+    nslog_detail::append(out, format, args...);
+    return out;
+}
+
+template <typename... Args>
+void NSLog(std::string_view format, const Args&... args) {
+    NSLogWriteLine(NSStringWithFormat(format, args...));
+}
