@@ -2,8 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+class NSError;
 
 // An immutable run of bytes, passed by value.
 class NSData {
@@ -17,6 +23,22 @@ public:
     size_t length() const { return bytes_.size(); }
     const std::vector<uint8_t>& vector() const { return bytes_; }
     friend bool operator==(const NSData&, const NSData&) = default;
+
+    // The whole file, or nothing when it cannot be read.
+    static std::optional<NSData> dataWithContentsOfFile(const std::string& path);
+
+    // Writes the bytes to `path`. With `atomically`, readers see either the old file or the whole
+    // new one, never a part: the bytes go to a temporary file in the same folder, are flushed to
+    // disk, then renamed over the target. On failure the target is untouched, no temporary file is
+    // left behind, and `error` (when given) describes what went wrong.
+    bool writeToFile(const std::string& path, bool atomically,
+                     std::shared_ptr<NSError>* error = nullptr) const;
+
+    // Base64 of RFC 4648: the standard alphabet, with padding, on one line.
+    std::string base64EncodedString() const;
+    // Decodes base64 of that form; anything else (line breaks, missing padding, stray characters)
+    // gives nothing.
+    static std::optional<NSData> fromBase64(std::string_view text);
 
 private:
     std::vector<uint8_t> bytes_;
