@@ -1,0 +1,43 @@
+#include "platform/foundation/Dispatch.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSRunLoop.h"
+
+struct dispatch_queue_s {};
+
+namespace {
+
+dispatch_queue_s mainQueue;
+
+void checkQueue(dispatch_queue_t queue) {
+    if (queue != &mainQueue) {
+        std::fprintf(stderr, "fatal error: blocks can only be dispatched to the main queue\n");
+        std::abort();
+    }
+}
+
+int64_t clockTime(dispatch_time_t when) {
+    return when == DISPATCH_TIME_NOW ? Clock::nanoseconds() : static_cast<int64_t>(when);
+}
+
+}  // namespace
+
+dispatch_queue_t dispatch_get_main_queue() { return &mainQueue; }
+
+dispatch_time_t dispatch_time(dispatch_time_t when, int64_t deltaNanoseconds) {
+    const int64_t time = clockTime(when) + deltaNanoseconds;
+    return static_cast<dispatch_time_t>(time > 0 ? time : 0);
+}
+
+void dispatch_async(dispatch_queue_t queue, dispatch_block_t block) {
+    checkQueue(queue);
+    NSRunLoop::main().enqueue(Clock::nanoseconds(), std::move(block));
+}
+
+void dispatch_after(dispatch_time_t when, dispatch_queue_t queue, dispatch_block_t block) {
+    checkQueue(queue);
+    NSRunLoop::main().enqueue(clockTime(when), std::move(block));
+}
