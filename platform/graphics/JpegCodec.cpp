@@ -1,0 +1,175 @@
+#include "platform/graphics/JpegCodec.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+#include "platform/foundation/NSLog.h"
+#include "platform/graphics/BitmapOrientation.h"
+#include "platform/graphics/ExifOrientation.h"
+
+namespace {
+
+struct TurboJpegDestroyer {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TurboJpeg = std::unique_ptr<void, TurboJpegDestroyer>;
+
+std::string turboMessage(tjhandle handle) { return tjGetErrorStr2(handle); }
+
+bool endsEarly(tjhandle handle) {
+    std::string message = turboMessage(handle);
+    std::transform(message.begin(), message.end(), message.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return message.find("premature end") != std::string::npos;
+}
+
+// TurboJPEG returns -1 for warnings as well as errors, and its error code cannot tell "warnings
+// only" from "a warning, then a fatal error". A first pass that stops at the first warning gives
+// that warning exactly. A truncated file only draws a warning (the decoder pads the missing rows
+// and carries on), but a picture with its lower part missing is not the photo the user chose, so
+// that warning fails the decode. Other warnings (stray bytes between segments, say) leave a whole
+// picture, so a second pass decodes through them; libjpeg reports only the first warning of a
+// pass, so if the second pass ends with a different message, a fatal error came after it.
+bool decodeWhole(tjhandle handle, const uint8_t* bytes, size_t length, CGImage& target) {
+    auto decode = [&](int flags) {
+        return tjDecompress2(handle, bytes, length, target.mutableData(), static_cast<int>(target.width()),
+                             static_cast<int>(target.bytesPerRow()), static_cast<int>(target.height()), TJPF_BGRA,
+                             TJFLAG_LIMITSCANS | flags);
+    };
+    if (decode(TJFLAG_STOPONWARNING) == 0) return true;
+    if (tjGetErrorCode(handle) == TJERR_FATAL || endsEarly(handle)) return false;
+    const std::string firstWarning = turboMessage(handle);
+    return decode(0) == 0 || turboMessage(handle) == firstWarning;
+}
+
+std::string describeFailure(tjhandle handle) {
+    if (endsEarly(handle)) return "JPEG ends early (" + turboMessage(handle) + ")";
+    return "JPEG is damaged (" + turboMessage(handle) + ")";
+}
+
+// The smallest scaling factor (at most 1) whose longer side still reaches maxPixelSize.
+tjscalingfactor scalingFor(int width, int height, size_t maxPixelSize) {
+    tjscalingfactor chosen{1, 1};
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    if (maxPixelSize == 0 || !factors) return chosen;
+    const int longest = std::max(width, height);
+    for (int i = 0; i < count; ++i) {
+        const tjscalingfactor factor = factors[i];
+        if (factor.num > factor.denom) continue;
+        const auto side = static_cast<size_t>(TJSCALED(longest, factor));
+        if (side >= maxPixelSize && side < static_cast<size_t>(TJSCALED(longest, chosen))) chosen = factor;
+    }
+    return chosen;
+}
+
+bool isStartOfFrame(uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Whether libjpeg must hold the coefficients of the whole full-size image before it can hand out a
+// row, scaled or not: progressive files, and files whose first scan carries only some of the
+// components. Walks the segments up to the first scan; malformed data is left to the decoder.
+bool buffersWholeImage(const uint8_t* bytes, size_t length) {
+    bool progressive = false;
+    unsigned components = 0;
+    size_t position = 2;
+    while (position + 4 < length && bytes[position] == 0xFF) {
+        const uint8_t marker = bytes[position + 1];
+        if (marker == 0xFF) {
+            ++position;
+            continue;
+        }
+        if (isStartOfFrame(marker) && position + 9 < length) {
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            components = bytes[position + 9];
+        }
+        if (marker == 0xDA) return progressive || bytes[position + 4] < components;
+        position += 2 + (size_t{bytes[position + 2]} << 8 | bytes[position + 3]);
+    }
+    return progressive;
+}
+
+int turboQuality(CGFloat quality) {
+    if (!(quality >= 0)) quality = 0;
+    if (quality > 1) quality = 1;
+    return std::max(1, static_cast<int>(std::lround(quality * 100)));
+}
+
+}  // namespace
+
+DecodeResult decodeJpeg(const uint8_t* bytes, size_t length, size_t maxPixelSize) {
+    TurboJpeg decoder(tjInitDecompress());
+    if (!decoder) return {nullptr, "JPEG decoder could not start (" + turboMessage(nullptr) + ")"};
+    tjhandle handle = decoder.get();
+
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    // The header reader stops at fatal errors only, so a header with its sizes filled in is whole.
+    // Data that ends before the frame header reads as a stream of tables alone: success, no sizes.
+    const int header = tjDecompressHeader3(handle, bytes, length, &width, &height, &subsampling, &colorspace);
+    if (width < 1 || height < 1) {
+        if (header == 0 && tjGetErrorCode(handle) == TJERR_FATAL) return {nullptr, "JPEG holds no image"};
+        return {nullptr, describeFailure(handle)};
+    }
+
+    const auto fullPixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (fullPixels > kMaxDecodedPixels && buffersWholeImage(bytes, length)) {
+        return {nullptr, NSStringWithFormat("JPEG is a progressive or multi-scan image of %d x %d pixels, more than "
+                                            "the %zu-megapixel limit for such images",
+                                            width, height, kMaxDecodedPixels / 1'000'000)};
+    }
+
+    const tjscalingfactor factor = scalingFor(width, height, maxPixelSize);
+    const int scaledWidth = TJSCALED(width, factor);
+    const int scaledHeight = TJSCALED(height, factor);
+    if (static_cast<uint64_t>(scaledWidth) * static_cast<uint64_t>(scaledHeight) > kMaxDecodedPixels) {
+        return {nullptr, NSStringWithFormat("JPEG is %d x %d pixels, more than the %zu-megapixel limit", scaledWidth,
+                                            scaledHeight, kMaxDecodedPixels / 1'000'000)};
+    }
+
+    auto stored = CGImage::create(static_cast<size_t>(scaledWidth), static_cast<size_t>(scaledHeight), kOpaqueBGRA);
+    if (!stored) return {nullptr, "JPEG decoder ran out of memory"};
+    if (!decodeWhole(handle, bytes, length, *stored)) return {nullptr, describeFailure(handle)};
+
+    auto upright = uprightBitmap(stored, jpegExifOrientation(bytes, length));
+    if (!upright) return {nullptr, "JPEG decoder ran out of memory"};
+    return {std::move(upright), {}};
+}
+
+std::optional<NSData> encodeJpeg(const CGImage& bitmap, CGFloat quality, std::string& error) {
+    if (bitmap.width() > INT_MAX || bitmap.height() > INT_MAX || bitmap.bytesPerRow() > INT_MAX) {
+        error = "the image is too large for JPEG";
+        return std::nullopt;
+    }
+    TurboJpeg encoder(tjInitCompress());
+    if (!encoder) {
+        error = "JPEG encoder could not start (" + turboMessage(nullptr) + ")";
+        return std::nullopt;
+    }
+    const int libjpegQuality = turboQuality(quality);
+    // Chroma at half resolution is invisible in photographs but smears thin coloured lines, so the
+    // highest qualities keep it at full resolution.
+    const int subsampling = libjpegQuality >= 90 ? TJSAMP_444 : TJSAMP_420;
+
+    unsigned char* file = nullptr;
+    unsigned long size = 0;
+    const int status = tjCompress2(encoder.get(), bitmap.data(), static_cast<int>(bitmap.width()),
+                                   static_cast<int>(bitmap.bytesPerRow()), static_cast<int>(bitmap.height()),
+                                   TJPF_BGRX, &file, &size, subsampling, libjpegQuality, 0);
+    std::optional<NSData> data;
+    if (status == 0) {
+        data = NSData(file, size);
+    } else {
+        error = turboMessage(encoder.get());
+    }
+    tjFree(file);
+    return data;
+}
