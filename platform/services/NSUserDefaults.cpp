@@ -1,0 +1,115 @@
+#include "platform/services/NSUserDefaults.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <mutex>
+#include <utility>
+
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/services/PrivateStorage.h"
+
+namespace {
+
+// A string that is not valid UTF-8 is written with replacement characters rather than refused, so
+// one odd value cannot stop the other settings from being saved.
+constexpr auto kReplaceBadUTF8 = nlohmann::json::error_handler_t::replace;
+
+std::string settingsPathInContainer() {
+    return stringByAppendingPathComponent(NSHomeDirectory(), "Library/Preferences/settings.json");
+}
+
+}  // namespace
+
+std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults() {
+    static std::mutex mutex;
+    static std::shared_ptr<NSUserDefaults> current;
+    const std::string path = settingsPathInContainer();
+    std::lock_guard lock(mutex);
+    if (!current || current->path() != path) current = std::make_shared<NSUserDefaults>(path);
+    return current;
+}
+
+NSUserDefaults::NSUserDefaults(std::string path) : path_(std::move(path)) { load(); }
+
+void NSUserDefaults::load() {
+    const std::optional<NSData> data = NSData::dataWithContentsOfFile(path_);
+    if (!data) {
+        if (::access(path_.c_str(), F_OK) == 0) {
+            NSLog("The settings file \"%s\" cannot be read; starting with empty settings", path_);
+        }
+        return;
+    }
+    const auto text = reinterpret_cast<const char*>(data->bytes());
+    nlohmann::json parsed = nlohmann::json::parse(text, text + data->length(), nullptr, false);
+    if (!parsed.is_object()) {
+        NSLog("The settings file \"%s\" is damaged; starting with empty settings", path_);
+        return;
+    }
+    values_ = std::move(parsed);
+}
+
+std::optional<PayloadValue> NSUserDefaults::objectForKey(const std::string& key) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) return std::nullopt;
+    return PayloadValue::fromJSON(found->dump(-1, ' ', false, kReplaceBadUTF8));
+}
+
+std::optional<std::string> NSUserDefaults::stringForKey(const std::string& key) const {
+    const std::optional<PayloadValue> value = objectForKey(key);
+    if (!value || !(value->isString() || value->isNumber())) return std::nullopt;
+    return value->stringValue();
+}
+
+long long NSUserDefaults::integerForKey(const std::string& key) const {
+    const std::optional<PayloadValue> value = objectForKey(key);
+    if (!value) return 0;
+    if (!value->isString()) return value->integerValue();
+    const std::string text = value->stringValue();
+    long long number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+double NSUserDefaults::doubleForKey(const std::string& key) const {
+    const std::optional<PayloadValue> value = objectForKey(key);
+    if (!value) return 0;
+    if (!value->isString()) return value->doubleValue();
+    const std::string text = value->stringValue();
+    double number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+bool NSUserDefaults::boolForKey(const std::string& key) const {
+    const std::optional<PayloadValue> value = objectForKey(key);
+    if (!value) return false;
+    if (!value->isString()) return value->boolValue();
+    const std::string text = value->stringValue();
+    return text == "YES" || text == "yes" || text == "true" || integerForKey(key) != 0;
+}
+
+void NSUserDefaults::setObject(std::string_view value, const std::string& key) { set(key, std::string(value)); }
+void NSUserDefaults::setInteger(long long value, const std::string& key) { set(key, value); }
+void NSUserDefaults::setDouble(double value, const std::string& key) { set(key, value); }
+void NSUserDefaults::setBool(bool value, const std::string& key) { set(key, value); }
+
+void NSUserDefaults::removeObjectForKey(const std::string& key) {
+    if (values_.erase(key) > 0) save();
+}
+
+void NSUserDefaults::set(const std::string& key, nlohmann::json value) {
+    values_[key] = std::move(value);
+    save();
+}
+
+void NSUserDefaults::save() const {
+    const std::string text = values_.dump(2, ' ', false, kReplaceBadUTF8) + "\n";
+    std::shared_ptr<NSError> error;
+    if (!writePrivateFile(path_, NSData(text.data(), text.size()), &error)) {
+        NSLog("Could not save the settings: %@", error);
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class NSData;
+class NSError;
+
+// The services keep their files (settings, counts, the device token, the push socket) where only
+// the user can reach them. These two helpers are the one place that enforces it.
+
+// Makes sure `path` is a folder of ours that nobody else can enter: missing folders on the way are
+// created with mode 0700, and the folder itself must be a real folder (not a link) owned by us; a
+// wider mode is tightened to 0700. Otherwise answers false with the reason in `error`.
+bool preparePrivateDirectory(const std::string& path, std::shared_ptr<NSError>* error);
+
+// Writes `data` atomically to `path` in a private folder (created if needed), and leaves the file
+// with mode 0600 even if an older copy had wider permissions.
+bool writePrivateFile(const std::string& path, const NSData& data, std::shared_ptr<NSError>* error);

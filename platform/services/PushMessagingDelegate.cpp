@@ -1,0 +1,4 @@
+#include "platform/services/PushMessagingDelegate.h"
+
+void PushMessagingDelegate::didReceiveRegistrationToken(const std::shared_ptr<PushMessagingClient>&,
+                                                        const std::string&) {}
