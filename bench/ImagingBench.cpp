@@ -1,0 +1,67 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+
+#include "platform/imaging/vImage.h"
+
+// The blur routine's passes over a full-screen picture of the tall phone (375 x 812 points at 3x).
+
+namespace {
+
+constexpr vImagePixelCount kWidth = 1125;
+constexpr vImagePixelCount kHeight = 2436;
+
+// A buffer of random pixels, freed when it goes away.
+class NoiseBuffer {
+public:
+    NoiseBuffer() {
+        vImageBuffer_Init(&buffer_, kHeight, kWidth, 32, kvImageNoFlags);
+        std::mt19937 random(7);
+        auto* bytes = static_cast<uint8_t*>(buffer_.data);
+        for (size_t i = 0; i < buffer_.rowBytes * buffer_.height; ++i) bytes[i] = static_cast<uint8_t>(random());
+    }
+    ~NoiseBuffer() { std::free(buffer_.data); }
+    NoiseBuffer(const NoiseBuffer&) = delete;
+    NoiseBuffer& operator=(const NoiseBuffer&) = delete;
+
+    const vImage_Buffer* get() const { return &buffer_; }
+
+private:
+    vImage_Buffer buffer_{};
+};
+
+void BoxConvolvePass(benchmark::State& state) {
+    const auto kernel = static_cast<uint32_t>(state.range(0));
+    const NoiseBuffer src;
+    const NoiseBuffer dest;
+    const vImage_Error scratchBytes = vImageBoxConvolve_ARGB8888(src.get(), dest.get(), nullptr, 0, 0, kernel, kernel,
+                                                                 nullptr, kvImageEdgeExtend | kvImageGetTempBufferSize);
+    void* scratch = std::malloc(static_cast<size_t>(scratchBytes));
+    for (auto _ : state) {
+        vImageBoxConvolve_ARGB8888(src.get(), dest.get(), scratch, 0, 0, kernel, kernel, nullptr, kvImageEdgeExtend);
+        benchmark::ClobberMemory();
+    }
+    std::free(scratch);
+}
+BENCHMARK(BoxConvolvePass)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// A saturation boost by 1.8, the kind of colour matrix the blur ends with, in 1/256ths.
+void MatrixMultiplyPass(benchmark::State& state) {
+    const NoiseBuffer src;
+    const NoiseBuffer dest;
+    const int16_t matrix[16] = {
+        446, -15, -15, 0,  //
+        -146, 315, -146, 0,  //
+        -44, -44, 417, 0,  //
+        0, 0, 0, 256,
+    };
+    for (auto _ : state) {
+        vImageMatrixMultiply_ARGB8888(src.get(), dest.get(), matrix, 256, nullptr, nullptr, kvImageNoFlags);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(MatrixMultiplyPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,334 @@
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "platform/imaging/vImage.h"
+#include "platform/imaging/vImageArguments.h"
+
+// The box sum is separable and slides. For each output row the column sums (the kernel_height
+// source rows around it, added per column and channel) are updated by adding the row that enters
+// the box and subtracting the row that leaves it; along the row the box sum is updated by adding the
+// column sum that enters and subtracting the one that leaves. Each pixel therefore costs the same
+// whatever the kernel size, and since nothing is rounded before the final division the result is
+// exactly the plain sum divided.
+//
+// Usual boxes take the fast path: 32-bit sums in vector lanes and a division by a float reciprocal
+// that is checked to be exact for every sum the box can produce. Boxes too large for that take a
+// plain path with 64-bit sums and integer division, which slides just the same.
+
+namespace {
+
+using Bytes4 = uint8_t __attribute__((vector_size(4)));
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using I16x8 = int16_t __attribute__((vector_size(16)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+using I32x4 = int32_t __attribute__((vector_size(16)));
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+using F32x4 = float __attribute__((vector_size(16)));
+
+// Four 64-bit channel sums, for boxes too large for 32-bit sums.
+struct U64x4 {
+    uint64_t lane[4];
+
+    U64x4& operator+=(const U64x4& other) {
+        for (int c = 0; c < 4; ++c) lane[c] += other.lane[c];
+        return *this;
+    }
+    U64x4& operator-=(const U64x4& other) {
+        for (int c = 0; c < 4; ++c) lane[c] -= other.lane[c];
+        return *this;
+    }
+    friend U64x4 operator-(U64x4 a, const U64x4& b) { return a -= b; }
+};
+
+U32x4 widen(const uint8_t* pixel, U32x4) {
+    Bytes4 bytes;
+    std::memcpy(&bytes, pixel, 4);
+    return __builtin_convertvector(bytes, U32x4);
+}
+
+U64x4 widen(const uint8_t* pixel, const U64x4&) { return {{pixel[0], pixel[1], pixel[2], pixel[3]}}; }
+
+// A pixel's sums repeated count times. 32-bit sums are only used for boxes whose whole sum fits, so
+// a repeat count (less than the area) fits too.
+U32x4 repeated(U32x4 sums, uint64_t count) { return sums * static_cast<uint32_t>(count); }
+
+U64x4 repeated(U64x4 sums, uint64_t count) {
+    for (uint64_t& lane : sums.lane) lane *= count;
+    return sums;
+}
+
+template <typename Pixel>
+void slideColumnsPixelByPixel(Pixel* columns, const uint8_t* added, const uint8_t* removed, uint64_t count) {
+    for (uint64_t x = 0; x < count; ++x) columns[x] += widen(added + 4 * x, Pixel{}) - widen(removed + 4 * x, Pixel{});
+}
+
+void slideColumns(U64x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
+    slideColumnsPixelByPixel(columns, added, removed, width);
+}
+
+// The difference of two rows of bytes fits in 16 bits, so four pixels at a time are subtracted as
+// 16-bit lanes and only then sign-extended into the 32-bit sums.
+void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
+    const Bytes16 zero{};
+    const Bytes16 lowBytes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23};
+    const Bytes16 highBytes{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31};
+    const I16x8 lowHalves{0, 0, 1, 1, 2, 2, 3, 3};
+    const I16x8 highHalves{4, 4, 5, 5, 6, 6, 7, 7};
+    uint64_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        Bytes16 in;
+        Bytes16 out;
+        std::memcpy(&in, added + 4 * x, 16);
+        std::memcpy(&out, removed + 4 * x, 16);
+        const I16x8 low = std::bit_cast<I16x8>(__builtin_shuffle(in, zero, lowBytes)) -
+                          std::bit_cast<I16x8>(__builtin_shuffle(out, zero, lowBytes));
+        const I16x8 high = std::bit_cast<I16x8>(__builtin_shuffle(in, zero, highBytes)) -
+                           std::bit_cast<I16x8>(__builtin_shuffle(out, zero, highBytes));
+        // Pairing each 16-bit difference with itself and shifting the 32-bit lane right by 16
+        // sign-extends it.
+        columns[x] += std::bit_cast<U32x4>(std::bit_cast<I32x4>(__builtin_shuffle(low, lowHalves)) >> 16);
+        columns[x + 1] += std::bit_cast<U32x4>(std::bit_cast<I32x4>(__builtin_shuffle(low, highHalves)) >> 16);
+        columns[x + 2] += std::bit_cast<U32x4>(std::bit_cast<I32x4>(__builtin_shuffle(high, lowHalves)) >> 16);
+        columns[x + 3] += std::bit_cast<U32x4>(std::bit_cast<I32x4>(__builtin_shuffle(high, highHalves)) >> 16);
+    }
+    slideColumnsPixelByPixel(columns + x, added + 4 * x, removed + 4 * x, width - x);
+}
+
+// Where a box of the given radius around centre lies along an axis of size positions, in the terms
+// edge extension needs: how many positions fall before the first (and repeat it), how many fall
+// after the last (and repeat it), and the range [first, last] in between.
+struct Window {
+    uint64_t repeatsOfFirst;
+    uint64_t repeatsOfLast;
+    uint64_t first;
+    uint64_t last;
+
+    Window(uint64_t centre, uint64_t radius, uint64_t size)
+        : repeatsOfFirst(radius > centre ? radius - centre : 0),
+          repeatsOfLast(centre + radius > size - 1 ? centre + radius - (size - 1) : 0),
+          first(centre > radius ? centre - radius : 0), last(std::min(centre + radius, size - 1)) {}
+};
+
+// The positions entering and leaving a box that moves from centre to centre + 1, with positions
+// beyond the edges replaced by the edge.
+uint64_t entering(uint64_t centre, uint64_t radius, uint64_t size) { return std::min(centre + radius + 1, size - 1); }
+uint64_t leaving(uint64_t centre, uint64_t radius) { return centre > radius ? centre - radius : 0; }
+
+template <typename Pixel>
+class BoxConvolution {
+public:
+    BoxConvolution(const vImage_Buffer& src, vImagePixelCount offsetX, vImagePixelCount offsetY,
+                   uint32_t kernelHeight, uint32_t kernelWidth, Pixel* columns)
+        : src_(src), offsetX_(offsetX), offsetY_(offsetY), radiusY_(kernelHeight / 2), radiusX_(kernelWidth / 2),
+          columns_(columns) {}
+
+    // Runs averageRow(*this, destination row, width) once the column sums are ready for each row.
+    template <typename RowAverager>
+    void run(const vImage_Buffer& dest, const RowAverager& averageRow) {
+        startColumns(offsetY_);
+        for (uint64_t y = 0; y < dest.height; ++y) {
+            if (y > 0) moveColumnsDown(offsetY_ + y - 1);
+            averageRow(*this, static_cast<uint8_t*>(dest.data) + y * dest.rowBytes, dest.width);
+        }
+    }
+
+    // Calls sink(x, box sum) for the boxes around the first count pixels of the region's row.
+    template <typename Sink>
+    void slideAlongRow(uint64_t count, Sink&& sink) const {
+        const uint64_t size = src_.width;
+        const Window window(offsetX_, radiusX_, size);
+        Pixel sum = repeated(columns_[0], window.repeatsOfFirst);
+        sum += repeated(columns_[size - 1], window.repeatsOfLast);
+        for (uint64_t x = window.first; x <= window.last; ++x) sum += columns_[x];
+
+        // Away from the edges the entering and leaving columns simply advance, which keeps the
+        // loop that does most of the work free of clamping.
+        const uint64_t interiorBegin = std::min(count, radiusX_ + 1 > offsetX_ ? radiusX_ + 1 - offsetX_ : 0);
+        const uint64_t interiorEnd =
+            size > radiusX_ + 1 + offsetX_ ? std::min(count, size - 1 - radiusX_ - offsetX_) : 0;
+        uint64_t x = 0;
+        for (; x < interiorBegin; ++x) slideNearEdge(x, sum, sink);
+        for (; x < interiorEnd; ++x) {
+            sink(x, sum);
+            const uint64_t centre = offsetX_ + x;
+            const Pixel change = columns_[centre + radiusX_ + 1] - columns_[centre - radiusX_];
+            sum += change;
+        }
+        for (; x < count; ++x) slideNearEdge(x, sum, sink);
+    }
+
+    // The scratch memory holds the column sums of the source row and the box sums of one
+    // destination row.
+    static size_t scratchBytes(const vImage_Buffer& src, const vImage_Buffer& dest) {
+        return (src.width + dest.width) * sizeof(Pixel) + alignof(Pixel);
+    }
+
+    Pixel* rowScratch() const { return columns_ + src_.width; }
+
+private:
+    template <typename Sink>
+    void slideNearEdge(uint64_t x, Pixel& sum, Sink& sink) const {
+        sink(x, sum);
+        const uint64_t centre = offsetX_ + x;
+        sum += columns_[entering(centre, radiusX_, src_.width)] - columns_[leaving(centre, radiusX_)];
+    }
+
+    const uint8_t* row(uint64_t y) const { return static_cast<const uint8_t*>(src_.data) + y * src_.rowBytes; }
+
+    void addRow(uint64_t y, uint64_t times) {
+        const uint8_t* pixels = row(y);
+        for (uint64_t x = 0; x < src_.width; ++x) columns_[x] += repeated(widen(pixels + 4 * x, Pixel{}), times);
+    }
+
+    void startColumns(uint64_t centreY) {
+        const Window window(centreY, radiusY_, src_.height);
+        std::fill(columns_, columns_ + src_.width, Pixel{});
+        addRow(0, window.repeatsOfFirst);
+        addRow(src_.height - 1, window.repeatsOfLast);
+        for (uint64_t y = window.first; y <= window.last; ++y) addRow(y, 1);
+    }
+
+    // Moves the column sums from the box around row centreY to the box around the row below it.
+    void moveColumnsDown(uint64_t centreY) {
+        const uint64_t in = entering(centreY, radiusY_, src_.height);
+        const uint64_t out = leaving(centreY, radiusY_);
+        if (in != out) slideColumns(columns_, row(in), row(out), src_.width);
+    }
+
+    const vImage_Buffer& src_;
+    uint64_t offsetX_;
+    uint64_t offsetY_;
+    uint64_t radiusY_;
+    uint64_t radiusX_;
+    Pixel* columns_;
+};
+
+// Divides rounded box sums (the sum plus half the area) by the area with one float multiplication.
+// The quotient estimate grows with the sum, so it is exact for every sum once it is exact at both
+// ends of each quotient's range of sums (q * area and q * area + area - 1); the constructor checks
+// those 512 points for a reciprocal rounded slightly up. Sums must be exact in a float, so areas
+// above 2^16 are left to the plain path; in practice the check holds for every area below 24000.
+class FloatReciprocal {
+public:
+    static std::optional<FloatReciprocal> find(uint64_t area) {
+        if (area > (uint64_t{1} << 16)) return std::nullopt;
+        float candidate = static_cast<float>(1.0 / static_cast<double>(area));
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            candidate = std::nextafter(candidate, 1.0f);
+            if (isExact(candidate, static_cast<uint32_t>(area))) return FloatReciprocal(candidate, area);
+        }
+        return std::nullopt;
+    }
+
+    void operator()(const BoxConvolution<U32x4>& box, uint8_t* out, uint64_t width) const {
+        U32x4* sums = box.rowScratch();
+        box.slideAlongRow(width, [sums](uint64_t x, U32x4 sum) { sums[x] = sum; });
+        uint64_t x = 0;
+        for (; x + 4 <= width; x += 4) {
+            storeFour(out + 4 * x, average(sums[x]), average(sums[x + 1]), average(sums[x + 2]), average(sums[x + 3]));
+        }
+        for (; x < width; ++x) {
+            const I32x4 pixel = average(sums[x]);
+            for (int c = 0; c < 4; ++c) out[4 * x + c] = static_cast<uint8_t>(pixel[c]);
+        }
+    }
+
+private:
+    FloatReciprocal(float reciprocal, uint64_t area)
+        : reciprocal_(reciprocal), half_(static_cast<uint32_t>(area / 2)) {}
+
+    static int32_t quotient(uint32_t n, float reciprocal) {
+        return static_cast<int32_t>(static_cast<float>(n) * reciprocal);
+    }
+
+    static bool isExact(float reciprocal, uint32_t area) {
+        for (uint32_t q = 0; q < 256; ++q) {
+            if (quotient(q * area, reciprocal) != static_cast<int32_t>(q)) return false;
+            if (quotient(q * area + area - 1, reciprocal) != static_cast<int32_t>(q)) return false;
+        }
+        return true;
+    }
+
+    I32x4 average(U32x4 sum) const {
+        const U32x4 rounded = sum + half_;
+        return __builtin_convertvector(__builtin_convertvector(std::bit_cast<I32x4>(rounded), F32x4) * reciprocal_,
+                                       I32x4);
+    }
+
+    // Narrows four pixels' averages (each 0...255) to bytes.
+    static void storeFour(uint8_t* out, I32x4 a, I32x4 b, I32x4 c, I32x4 d) {
+        const U16x8 evenHalves{0, 2, 4, 6, 8, 10, 12, 14};
+        const Bytes16 evenBytes{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+        const U16x8 first = __builtin_shuffle(std::bit_cast<U16x8>(a), std::bit_cast<U16x8>(b), evenHalves);
+        const U16x8 second = __builtin_shuffle(std::bit_cast<U16x8>(c), std::bit_cast<U16x8>(d), evenHalves);
+        const Bytes16 bytes =
+            __builtin_shuffle(std::bit_cast<Bytes16>(first), std::bit_cast<Bytes16>(second), evenBytes);
+        std::memcpy(out, &bytes, 16);
+    }
+
+    float reciprocal_;
+    uint32_t half_;
+};
+
+class PlainDivision {
+public:
+    explicit PlainDivision(uint64_t area) : area_(area) {}
+
+    void operator()(const BoxConvolution<U64x4>& box, uint8_t* out, uint64_t width) const {
+        box.slideAlongRow(width, [&](uint64_t x, const U64x4& sum) {
+            for (int c = 0; c < 4; ++c) out[4 * x + c] = static_cast<uint8_t>((sum.lane[c] + area_ / 2) / area_);
+        });
+    }
+
+private:
+    uint64_t area_;
+};
+
+template <typename Pixel>
+Pixel* alignedScratch(void* scratch, const vImage_Buffer& src, const vImage_Buffer& dest) {
+    size_t space = BoxConvolution<Pixel>::scratchBytes(src, dest);
+    return static_cast<Pixel*>(std::align(alignof(Pixel), space - alignof(Pixel), scratch, space));
+}
+
+}  // namespace
+
+vImage_Error vImageBoxConvolve_ARGB8888(const vImage_Buffer* src, const vImage_Buffer* dest, void* tempBuffer,
+                                        vImagePixelCount srcOffsetToROI_X, vImagePixelCount srcOffsetToROI_Y,
+                                        uint32_t kernel_height, uint32_t kernel_width, const uint8_t*,
+                                        vImage_Flags flags) {
+    constexpr const char* function = "vImageBoxConvolve_ARGB8888";
+    vImage_Error error = vImageCheckBoxConvolveShape(src, dest, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height,
+                                                     kernel_width, flags);
+    if (error != kvImageNoError) return vImageReport(error, flags, function);
+    const uint64_t area = uint64_t{kernel_height} * kernel_width;
+    const std::optional<FloatReciprocal> reciprocal = FloatReciprocal::find(area);
+    const size_t bytes = reciprocal ? BoxConvolution<U32x4>::scratchBytes(*src, *dest)
+                                    : BoxConvolution<U64x4>::scratchBytes(*src, *dest);
+    if (flags & kvImageGetTempBufferSize) return static_cast<vImage_Error>(bytes);
+    error = vImageCheckBoxConvolvePixels(src, dest);
+    if (error != kvImageNoError) return vImageReport(error, flags, function);
+    if (dest->width == 0 || dest->height == 0) return kvImageNoError;
+
+    std::unique_ptr<void, decltype(&std::free)> ownScratch(nullptr, &std::free);
+    if (!tempBuffer) {
+        ownScratch.reset(std::malloc(bytes));
+        if (!ownScratch) return vImageReport(kvImageMemoryAllocationError, flags, function);
+        tempBuffer = ownScratch.get();
+    }
+    if (reciprocal) {
+        BoxConvolution<U32x4>(*src, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
+                              alignedScratch<U32x4>(tempBuffer, *src, *dest))
+            .run(*dest, *reciprocal);
+    } else {
+        BoxConvolution<U64x4>(*src, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
+                              alignedScratch<U64x4>(tempBuffer, *src, *dest))
+            .run(*dest, PlainDivision(area));
+    }
+    return kvImageNoError;
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/imaging/vImage.h"
+#include "platform/imaging/vImageReference.h"
+#include "tests/imaging/TestBuffer.h"
+
+namespace {
+
+struct BoxCase {
+    vImagePixelCount width;
+    vImagePixelCount height;
+    uint32_t kernelHeight;
+    uint32_t kernelWidth;
+    size_t srcPadding = 0;
+    size_t destPadding = 0;
+    vImagePixelCount offsetX = 0;
+    vImagePixelCount offsetY = 0;
+    vImagePixelCount destWidth = 0;  // 0: the rest of the source row after offsetX
+    vImagePixelCount destHeight = 0;
+};
+
+vImage_Error boxConvolve(const TestBuffer& src, TestBuffer& dest, uint32_t kernelHeight, uint32_t kernelWidth,
+                         vImage_Flags flags = kvImageEdgeExtend) {
+    return vImageBoxConvolve_ARGB8888(src.get(), dest.get(), nullptr, 0, 0, kernelHeight, kernelWidth, nullptr, flags);
+}
+
+}  // namespace
+
+TEST(vImageBoxConvolve, MatchesTheReferenceBitForBit) {
+    const BoxCase cases[] = {
+        {1, 1, 1, 1},
+        {1, 1, 3, 5},
+        {5, 3, 57, 57},
+        {5, 3, 57, 3, 8, 4},
+        {5, 3, 1, 57},
+        {17, 9, 3, 7, 12},
+        {33, 20, 35, 35, 4, 0},
+        {101, 7, 1, 35},
+        {64, 64, 35, 3},
+        {7, 1, 5, 5},
+        {63, 2, 91, 91},
+        {40, 30, 9, 9, 0, 8, 5, 3, 20, 15},
+        {40, 30, 13, 5, 4, 0, 39, 29, 1, 1},
+        // Boxes this large sum in 64 bits and divide exactly without a reciprocal.
+        {9, 3, 1, 70001},
+        {4, 4, 257, 257},
+    };
+    uint32_t seed = 1;
+    for (const BoxCase& c : cases) {
+        const vImagePixelCount destWidth = c.destWidth ? c.destWidth : c.width - c.offsetX;
+        const vImagePixelCount destHeight = c.destHeight ? c.destHeight : c.height - c.offsetY;
+        const TestBuffer src = TestBuffer(c.width, c.height, c.srcPadding).fillRandom(seed++);
+        TestBuffer fast = TestBuffer(destWidth, destHeight, c.destPadding).fillRandom(seed++);
+        TestBuffer reference = fast;
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kernel " << c.kernelHeight << "x"
+                                        << c.kernelWidth << " offset " << c.offsetX << "," << c.offsetY);
+        ASSERT_EQ(kvImageNoError,
+                  vImageBoxConvolve_ARGB8888(src.get(), fast.get(), nullptr, c.offsetX, c.offsetY, c.kernelHeight,
+                                             c.kernelWidth, nullptr, kvImageEdgeExtend));
+        ASSERT_EQ(kvImageNoError, vImageBoxConvolve_ARGB8888_Reference(src.get(), reference.get(), nullptr, c.offsetX,
+                                                                       c.offsetY, c.kernelHeight, c.kernelWidth,
+                                                                       nullptr, kvImageEdgeExtend));
+        EXPECT_EQ(reference.bytes(), fast.bytes());
+    }
+}
+
+// Two pixels under a 1 x 3 box: the left average is (2 * p0 + p1 + 1) / 3 and the right one
+// (p0 + 2 * p1 + 1) / 3, so thirds round down and two thirds round up.
+TEST(vImageBoxConvolve, RoundsEachChannelToTheNearestInteger) {
+    const TestBuffer src = TestBuffer(2, 1).setPixels({0, 255, 10, 1, /**/ 1, 254, 20, 0});
+    const std::vector<uint8_t> expected = {0, 255, 13, 1, /**/ 1, 254, 17, 0};
+    TestBuffer fast(2, 1);
+    TestBuffer reference(2, 1);
+    ASSERT_EQ(kvImageNoError, boxConvolve(src, fast, 1, 3));
+    ASSERT_EQ(kvImageNoError, vImageBoxConvolve_ARGB8888_Reference(src.get(), reference.get(), nullptr, 0, 0, 1, 3,
+                                                                   nullptr, kvImageEdgeExtend));
+    EXPECT_EQ(expected, fast.pixels());
+    EXPECT_EQ(expected, reference.pixels());
+}
+
+TEST(vImageBoxConvolve, ScratchSizeQueryOnlyAnswersAndTheAnswerIsEnough) {
+    for (const uint32_t kernel : {3u, 35u, 301u}) {
+        const TestBuffer src = TestBuffer(37, 11).fillRandom(kernel);
+        TestBuffer dest = TestBuffer(37, 11).fillRandom(7);
+        const TestBuffer untouched = dest;
+        const vImage_Error bytes = vImageBoxConvolve_ARGB8888(src.get(), dest.get(), nullptr, 0, 0, kernel, kernel,
+                                                              nullptr, kvImageEdgeExtend | kvImageGetTempBufferSize);
+        ASSERT_GT(bytes, 0);
+        EXPECT_EQ(untouched.bytes(), dest.bytes());
+
+        // Exactly that much scratch memory, so that any use beyond it is caught by the sanitizers.
+        void* scratch = std::malloc(static_cast<size_t>(bytes));
+        EXPECT_EQ(kvImageNoError, vImageBoxConvolve_ARGB8888(src.get(), dest.get(), scratch, 0, 0, kernel, kernel,
+                                                             nullptr, kvImageEdgeExtend));
+        std::free(scratch);
+        TestBuffer ownScratch = untouched;
+        EXPECT_EQ(kvImageNoError, boxConvolve(src, ownScratch, kernel, kernel));
+        EXPECT_EQ(ownScratch.bytes(), dest.bytes());
+    }
+}
+
+TEST(vImageBoxConvolve, RejectsBadArgumentsLikeTheReference) {
+    struct Case {
+        uint32_t kernelHeight;
+        uint32_t kernelWidth;
+        vImage_Flags flags;
+        vImagePixelCount offsetX;
+        vImage_Error expected;
+    };
+    const Case cases[] = {
+        {0, 3, kvImageEdgeExtend, 0, kvImageInvalidKernelSize},
+        {3, 0, kvImageEdgeExtend, 0, kvImageInvalidKernelSize},
+        {2, 3, kvImageEdgeExtend, 0, kvImageInvalidKernelSize},
+        {3, 4, kvImageEdgeExtend | kvImageGetTempBufferSize, 0, kvImageInvalidKernelSize},
+        {3, 3, kvImageNoFlags, 0, kvImageInvalidParameter},
+        {3, 3, kvImageBackgroundColorFill, 0, kvImageInvalidParameter},
+        {3, 3, kvImageTruncateKernel, 0, kvImageInvalidParameter},
+        {3, 3, kvImageEdgeExtend | kvImageCopyInPlace, 0, kvImageInvalidParameter},
+        {3, 3, kvImageEdgeExtend | 0x10000, 0, kvImageUnknownFlagsBit},
+        {3, 3, kvImageEdgeExtend, 1, kvImageRoiLargerThanInputBuffer},
+    };
+    const TestBuffer src = TestBuffer(6, 4).fillRandom(3);
+    TestBuffer dest(6, 4);
+    const uint8_t background[4] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kernel " << c.kernelHeight << "x" << c.kernelWidth << " flags " << c.flags);
+        EXPECT_EQ(c.expected, vImageBoxConvolve_ARGB8888(src.get(), dest.get(), nullptr, c.offsetX, 0, c.kernelHeight,
+                                                         c.kernelWidth, background, c.flags));
+        EXPECT_EQ(c.expected, vImageBoxConvolve_ARGB8888_Reference(src.get(), dest.get(), nullptr, c.offsetX, 0,
+                                                                   c.kernelHeight, c.kernelWidth, background, c.flags));
+    }
+    EXPECT_EQ(kvImageNullPointerArgument,
+              vImageBoxConvolve_ARGB8888(nullptr, dest.get(), nullptr, 0, 0, 3, 3, nullptr, kvImageEdgeExtend));
+    // The sliding sums read source rows after the destination rows above them are written.
+    TestBuffer inPlace = TestBuffer(6, 4).fillRandom(4);
+    EXPECT_EQ(kvImageInvalidParameter, vImageBoxConvolve_ARGB8888(inPlace.get(), inPlace.get(), nullptr, 0, 0, 3, 3,
+                                                                  nullptr, kvImageEdgeExtend));
+}
