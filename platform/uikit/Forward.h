@@ -10,6 +10,8 @@ class UIEvent;
 class UIImageView;
 class UIImpactFeedbackGenerator;
 class UIScreen;
+class UIResponder;
+class UITouch;
 class UIView;
 class UIWindow;
 struct DeviceProfile;

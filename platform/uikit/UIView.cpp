@@ -132,6 +132,11 @@ const UIView* UIView::root() const {
     return view;
 }
 
+std::shared_ptr<UIResponder> UIView::nextResponder() const {
+    if (auto controller = viewController_.lock()) return controller;
+    return superview();
+}
+
 std::shared_ptr<UIWindow> UIView::window() const {
     const UIView* top = root();
     if (!dynamic_cast<const UIWindow*>(top)) return nullptr;

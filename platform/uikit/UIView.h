@@ -7,6 +7,7 @@
 #include "platform/graphics/CGAffineTransform.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/uikit/UIResponder.h"
 
 class CALayer;
 class NSLayoutConstraint;
@@ -56,13 +57,26 @@ inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
 // centre. The backing layer is made on first use by makeBackingLayer(), which subclasses override
 // to get another kind of layer; a constructor that touches layer() therefore gets the layer of its
 // own class, not that of a subclass still being constructed.
-class UIView : public std::enable_shared_from_this<UIView> {
+class UIView : public UIResponder {
 public:
     UIView();
     explicit UIView(CGRect frame);
     virtual ~UIView();
     UIView(const UIView&) = delete;
     UIView& operator=(const UIView&) = delete;
+
+    std::shared_ptr<UIView> shared_from_this() {
+        return std::static_pointer_cast<UIView>(UIResponder::shared_from_this());
+    }
+    std::shared_ptr<const UIView> shared_from_this() const {
+        return std::static_pointer_cast<const UIView>(UIResponder::shared_from_this());
+    }
+
+    // A view's next responder is its superview; a view controller's root view answers the controller.
+    std::shared_ptr<UIResponder> nextResponder() const override;
+    // The view controller whose root view this is (held weakly); it sets itself when it loads the view.
+    std::shared_ptr<UIResponder> viewController() const { return viewController_.lock(); }
+    void setViewController(const std::shared_ptr<UIResponder>& controller) { viewController_ = controller; }
 
     // Geometry. Setting the frame of a transformed view keeps the transform and picks the centre
     // and the bounds size whose transformed box is the new frame.
@@ -187,6 +201,7 @@ private:
     CGRect bounds_{};
     CGAffineTransform transform_ = CGAffineTransformIdentity;
     std::weak_ptr<UIView> superview_;
+    std::weak_ptr<UIResponder> viewController_;
     std::vector<std::shared_ptr<UIView>> subviews_;
     mutable std::shared_ptr<CALayer> layer_;
     std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
