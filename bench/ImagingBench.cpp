@@ -32,23 +32,23 @@ private:
     vImage_Buffer buffer_{};
 };
 
-void BoxConvolvePass(benchmark::State& state) {
+void boxConvolvePass(benchmark::State& state, vImage_Flags flags) {
     const auto kernel = static_cast<uint32_t>(state.range(0));
     const NoiseBuffer src;
     const NoiseBuffer dest;
+    flags |= kvImageEdgeExtend;
     const vImage_Error scratchBytes = vImageBoxConvolve_ARGB8888(src.get(), dest.get(), nullptr, 0, 0, kernel, kernel,
-                                                                 nullptr, kvImageEdgeExtend | kvImageGetTempBufferSize);
+                                                                 nullptr, flags | kvImageGetTempBufferSize);
     void* scratch = std::malloc(static_cast<size_t>(scratchBytes));
     for (auto _ : state) {
-        vImageBoxConvolve_ARGB8888(src.get(), dest.get(), scratch, 0, 0, kernel, kernel, nullptr, kvImageEdgeExtend);
+        vImageBoxConvolve_ARGB8888(src.get(), dest.get(), scratch, 0, 0, kernel, kernel, nullptr, flags);
         benchmark::ClobberMemory();
     }
     std::free(scratch);
 }
-BENCHMARK(BoxConvolvePass)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // A saturation boost by 1.8, the kind of colour matrix the blur ends with, in 1/256ths.
-void MatrixMultiplyPass(benchmark::State& state) {
+void matrixMultiplyPass(benchmark::State& state, vImage_Flags flags) {
     const NoiseBuffer src;
     const NoiseBuffer dest;
     const int16_t matrix[16] = {
@@ -58,10 +58,21 @@ void MatrixMultiplyPass(benchmark::State& state) {
         0, 0, 0, 256,
     };
     for (auto _ : state) {
-        vImageMatrixMultiply_ARGB8888(src.get(), dest.get(), matrix, 256, nullptr, nullptr, kvImageNoFlags);
+        vImageMatrixMultiply_ARGB8888(src.get(), dest.get(), matrix, 256, nullptr, nullptr, flags);
         benchmark::ClobberMemory();
     }
 }
+
+// Each pass on one core, and split over the worker threads as callers get it by default. The tiled
+// passes are timed by the wall clock, since the calling thread's own time leaves out the workers.
+void BoxConvolvePass(benchmark::State& state) { boxConvolvePass(state, kvImageDoNotTile); }
+void BoxConvolvePassTiled(benchmark::State& state) { boxConvolvePass(state, kvImageNoFlags); }
+void MatrixMultiplyPass(benchmark::State& state) { matrixMultiplyPass(state, kvImageDoNotTile); }
+void MatrixMultiplyPassTiled(benchmark::State& state) { matrixMultiplyPass(state, kvImageNoFlags); }
+
+BENCHMARK(BoxConvolvePass)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoxConvolvePassTiled)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MatrixMultiplyPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(MatrixMultiplyPassTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

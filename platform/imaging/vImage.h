@@ -12,6 +12,10 @@
 // convolution and an integer colour-matrix multiply. Pixels are four 8-bit channels; the kernels
 // treat the four bytes of a pixel alike, so the "ARGB8888" names work on this program's premultiplied
 // blue, green, red, alpha bitmaps unchanged.
+//
+// Unless the flags include kvImageDoNotTile, the kernels split a large destination into bands of
+// rows and run them on a few threads at once (at most four); the result is the same bytes either
+// way. The threads start on first use and stop when the process exits.
 
 using vImagePixelCount = unsigned long;
 using vImage_Error = ssize_t;
@@ -87,8 +91,10 @@ CGImageRef vImageCreateCGImageFromBuffer(const vImage_Buffer* buffer, const vIma
 // kvImageInvalidParameter, and backgroundColor is unused. Even or zero sizes, and boxes of 2^56
 // pixels or more, give kvImageInvalidKernelSize. The region dest describes must lie inside src
 // (kvImageRoiLargerThanInputBuffer otherwise) and dest must not overlap src. With
-// kvImageGetTempBufferSize the call only returns the number of scratch bytes a real call needs; a
-// real call given a null tempBuffer allocates its own. The cost does not grow with the kernel size.
+// kvImageGetTempBufferSize the call only returns the number of scratch bytes a real call with the
+// same arguments and flags needs (tiling needs scratch for every band, so the answer depends on
+// kvImageDoNotTile); a real call given a null tempBuffer allocates its own. The cost does not grow
+// with the kernel size.
 vImage_Error vImageBoxConvolve_ARGB8888(const vImage_Buffer* src, const vImage_Buffer* dest, void* tempBuffer,
                                         vImagePixelCount srcOffsetToROI_X, vImagePixelCount srcOffsetToROI_Y,
                                         uint32_t kernel_height, uint32_t kernel_width,

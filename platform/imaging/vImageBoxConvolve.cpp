@@ -9,6 +9,7 @@
 
 #include "platform/imaging/vImage.h"
 #include "platform/imaging/vImageArguments.h"
+#include "platform/imaging/vImageTiling.h"
 
 // The box sum is separable and slides. For each output row the column sums (the kernel_height
 // source rows around it, added per column and channel) are updated by adding the row that enters
@@ -128,12 +129,14 @@ public:
         : src_(src), offsetX_(offsetX), offsetY_(offsetY), radiusY_(kernelHeight / 2), radiusX_(kernelWidth / 2),
           columns_(columns) {}
 
-    // Runs averageRow(*this, destination row, width) once the column sums are ready for each row.
+    // Runs averageRow(*this, destination row, width) once the column sums are ready for each of the
+    // given destination rows. The sums start from scratch at the first of them, so bands of rows can
+    // run independently.
     template <typename RowAverager>
-    void run(const vImage_Buffer& dest, const RowAverager& averageRow) {
-        startColumns(offsetY_);
-        for (uint64_t y = 0; y < dest.height; ++y) {
-            if (y > 0) moveColumnsDown(offsetY_ + y - 1);
+    void run(const vImage_Buffer& dest, vImageRowRange rows, const RowAverager& averageRow) {
+        startColumns(offsetY_ + rows.begin);
+        for (uint64_t y = rows.begin; y < rows.end; ++y) {
+            if (y > rows.begin) moveColumnsDown(offsetY_ + y - 1);
             averageRow(*this, static_cast<uint8_t*>(dest.data) + y * dest.rowBytes, dest.width);
         }
     }
@@ -166,7 +169,7 @@ public:
     // The scratch memory holds the column sums of the source row and the box sums of one
     // destination row.
     static size_t scratchBytes(const vImage_Buffer& src, const vImage_Buffer& dest) {
-        return (src.width + dest.width) * sizeof(Pixel) + alignof(Pixel);
+        return (src.width + dest.width) * sizeof(Pixel);
     }
 
     Pixel* rowScratch() const { return columns_ + src_.width; }
@@ -290,10 +293,36 @@ private:
     uint64_t area_;
 };
 
+// Each band has its own stretch of the scratch memory, starting on a cache line of its own so that
+// bands on different threads never write to the same line.
+constexpr size_t kCacheLine = 64;
+
 template <typename Pixel>
-Pixel* alignedScratch(void* scratch, const vImage_Buffer& src, const vImage_Buffer& dest) {
-    size_t space = BoxConvolution<Pixel>::scratchBytes(src, dest);
-    return static_cast<Pixel*>(std::align(alignof(Pixel), space - alignof(Pixel), scratch, space));
+size_t scratchBytesPerTile(const vImage_Buffer& src, const vImage_Buffer& dest) {
+    return (BoxConvolution<Pixel>::scratchBytes(src, dest) + kCacheLine - 1) / kCacheLine * kCacheLine;
+}
+
+template <typename Pixel>
+size_t scratchBytes(const vImage_Buffer& src, const vImage_Buffer& dest, size_t tiles) {
+    return tiles * scratchBytesPerTile<Pixel>(src, dest) + kCacheLine;
+}
+
+template <typename Pixel>
+Pixel* alignedScratch(void* scratch, const vImage_Buffer& src, const vImage_Buffer& dest, size_t tile) {
+    size_t space = scratchBytes<Pixel>(src, dest, tile + 1);
+    auto* lines = static_cast<uint8_t*>(std::align(kCacheLine, space - kCacheLine, scratch, space));
+    return static_cast<Pixel*>(static_cast<void*>(lines + tile * scratchBytesPerTile<Pixel>(src, dest)));
+}
+
+template <typename Pixel, typename RowAverager>
+void convolve(const vImage_Buffer& src, const vImage_Buffer& dest, void* scratch, vImagePixelCount offsetX,
+              vImagePixelCount offsetY, uint32_t kernelHeight, uint32_t kernelWidth, size_t tiles,
+              const RowAverager& averageRow) {
+    vImageForEachTile(dest.height, tiles, [&](size_t tile, vImageRowRange rows) {
+        BoxConvolution<Pixel>(src, offsetX, offsetY, kernelHeight, kernelWidth,
+                              alignedScratch<Pixel>(scratch, src, dest, tile))
+            .run(dest, rows, averageRow);
+    });
 }
 
 }  // namespace
@@ -308,8 +337,9 @@ vImage_Error vImageBoxConvolve_ARGB8888(const vImage_Buffer* src, const vImage_B
     if (error != kvImageNoError) return vImageReport(error, flags, function);
     const uint64_t area = uint64_t{kernel_height} * kernel_width;
     const std::optional<FloatReciprocal> reciprocal = FloatReciprocal::find(area);
-    const size_t bytes = reciprocal ? BoxConvolution<U32x4>::scratchBytes(*src, *dest)
-                                    : BoxConvolution<U64x4>::scratchBytes(*src, *dest);
+    const size_t tiles = vImageTileCount(*dest, flags);
+    const size_t bytes =
+        reciprocal ? scratchBytes<U32x4>(*src, *dest, tiles) : scratchBytes<U64x4>(*src, *dest, tiles);
     if (flags & kvImageGetTempBufferSize) return static_cast<vImage_Error>(bytes);
     error = vImageCheckBoxConvolvePixels(src, dest);
     if (error != kvImageNoError) return vImageReport(error, flags, function);
@@ -322,13 +352,11 @@ vImage_Error vImageBoxConvolve_ARGB8888(const vImage_Buffer* src, const vImage_B
         tempBuffer = ownScratch.get();
     }
     if (reciprocal) {
-        BoxConvolution<U32x4>(*src, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
-                              alignedScratch<U32x4>(tempBuffer, *src, *dest))
-            .run(*dest, *reciprocal);
+        convolve<U32x4>(*src, *dest, tempBuffer, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
+                        tiles, *reciprocal);
     } else {
-        BoxConvolution<U64x4>(*src, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
-                              alignedScratch<U64x4>(tempBuffer, *src, *dest))
-            .run(*dest, PlainDivision(area));
+        convolve<U64x4>(*src, *dest, tempBuffer, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
+                        tiles, PlainDivision(area));
     }
     return kvImageNoError;
 }

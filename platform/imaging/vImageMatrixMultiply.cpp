@@ -8,6 +8,7 @@
 #include "platform/imaging/vImage.h"
 #include "platform/imaging/vImageArguments.h"
 #include "platform/imaging/vImageReference.h"
+#include "platform/imaging/vImageTiling.h"
 
 // Eight pixels at a time, one pixel per vector lane, in float arithmetic. That is exact here: every
 // product of a channel and a matrix entry, and every partial sum, is an integer that a float holds
@@ -131,9 +132,11 @@ vImage_Error vImageMatrixMultiply_ARGB8888(const vImage_Buffer* src, const vImag
     if (!mixer.isExactInFloat()) {
         return vImageMatrixMultiply_ARGB8888_Reference(src, dest, matrix, divisor, pre_bias, post_bias, flags);
     }
-    for (uint64_t y = 0; y < dest->height; ++y) {
-        mixer.mixRow(static_cast<const uint8_t*>(src->data) + y * src->rowBytes,
-                     static_cast<uint8_t*>(dest->data) + y * dest->rowBytes, dest->width);
-    }
+    vImageForEachTile(dest->height, vImageTileCount(*dest, flags), [&](size_t, vImageRowRange rows) {
+        for (uint64_t y = rows.begin; y < rows.end; ++y) {
+            mixer.mixRow(static_cast<const uint8_t*>(src->data) + y * src->rowBytes,
+                         static_cast<uint8_t*>(dest->data) + y * dest->rowBytes, dest->width);
+        }
+    });
     return kvImageNoError;
 }

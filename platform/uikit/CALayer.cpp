@@ -2,6 +2,7 @@
 
 #include "platform/uikit/LayerShapeMask.h"
 #include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewAnimationEngine.h"
 #include "platform/uikit/UIViewRenderer.h"
 
 CGRect CALayer::bounds() const { return view_ ? view_->bounds() : CGRectZero; }
@@ -13,10 +14,12 @@ CGAffineTransform CALayer::affineTransform() const { return view_ ? view_->trans
 CGRect CALayer::frame() const { return view_ ? view_->frame() : CGRectZero; }
 
 CALayerPresentation CALayer::presentation() const {
-    CALayerPresentation values{position(), bounds(), affineTransform(), opacity_, backgroundColor_};
+    CALayerPresentation values{position(), bounds(), affineTransform(), opacity_, backgroundColor_, {}};
     if (presentationModifier_) presentationModifier_(values);
     return values;
 }
+
+void CALayer::removeAllAnimations() { UIViewAnimationEngine::shared().removeAllAnimations(*this); }
 
 void CALayer::setNeedsDisplay() {
     if (view_) view_->setNeedsDisplay();

@@ -13,6 +13,16 @@
 struct LayerShapeMasks;
 class UIView;
 
+// What a transition adds to a layer's presentation: an earlier picture of the layer's subtree,
+// placed at rect in the layer's bounds coordinates, that the renderer blends with the live drawing,
+// the live drawing weighing fraction and the picture 1 - fraction. A layer that is hidden or fully
+// transparent still shows the picture, so a view hidden inside a transition fades out.
+struct CALayerCrossFade {
+    UIImagePtr picture;
+    CGRect rect{};
+    CGFloat fraction = 1;
+};
+
 // The values of a layer that animations change over time. The renderer reads them only through
 // CALayer::presentation(), so an animation shows in-between values by installing a modifier that
 // rewrites them, while reads of the model (the view's properties) already answer the final values.
@@ -22,6 +32,7 @@ struct CALayerPresentation {
     CGAffineTransform transform = CGAffineTransformIdentity;
     CGFloat opacity = 1;
     CGColorRef backgroundColor;
+    std::optional<CALayerCrossFade> crossFade;
 };
 
 // The backing layer of one view. The view owns it; the link back is a plain pointer that the
@@ -80,9 +91,13 @@ public:
     UIImagePtr contents() const { return contents_; }
     void setContents(UIImagePtr contents) { contents_ = std::move(contents); }
 
-    // The model values, passed through the modifier when one is installed.
+    // The model values, passed through the modifier when one is installed. Block animations
+    // install their own modifier while they run on the layer and take it away when they end.
     CALayerPresentation presentation() const;
     void setPresentationModifier(PresentationModifier modifier) { presentationModifier_ = std::move(modifier); }
+    // Ends the block animations and transition running on the layer at once; their completions
+    // run with finished = false.
+    void removeAllAnimations();
 
     void setNeedsDisplay();
 

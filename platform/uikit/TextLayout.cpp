@@ -215,6 +215,20 @@ void TextLayout::drawInRect(const CGContextRef& context, CGRect rect) const {
     g_object_unref(pangoContext);
 }
 
+CGRect TextLayout::caretRectAtEnd(CGFloat width) const {
+    PangoContext* context = UIFontCreatePangoContext();
+    PangoLayout* layout = createPangoLayout(context, width, 0);
+    PangoRectangle caret;
+    pango_layout_get_cursor_pos(layout, static_cast<int>(text_.string().size()), &caret, nullptr);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    PangoRectangle firstLine;
+    pango_layout_iter_get_line_extents(iter, nullptr, &firstLine);
+    pango_layout_iter_free(iter);
+    g_object_unref(layout);
+    g_object_unref(context);
+    return CGRectMake(points(caret.x), points(caret.y - firstLine.y), 0, points(caret.height));
+}
+
 CGFloat TextLayout::fontScaleToFitWidth(CGFloat width, CGFloat minimumScaleFactor) const {
     PangoContext* context = UIFontCreatePangoContext();
     const auto fits = [&](CGFloat scale) {

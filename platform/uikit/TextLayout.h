@@ -40,6 +40,10 @@ public:
     // line break modes also cut the text short where it would run below rect.
     void drawInRect(const CGContextRef& context, CGRect rect) const;
 
+    // The insertion point after the last character, for the text laid out within width as
+    // drawInRect lays it out: relative to the rectangle's top left, as tall as its line, no width.
+    CGRect caretRectAtEnd(CGFloat width) const;
+
     // The largest scale, between minimumScaleFactor and 1, at which the text's widest line fits
     // within width; minimumScaleFactor when even that is too wide.
     CGFloat fontScaleToFitWidth(CGFloat width, CGFloat minimumScaleFactor) const;

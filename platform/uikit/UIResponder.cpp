@@ -43,3 +43,8 @@ bool UIResponder::isFirstResponder() const {
 }
 
 std::shared_ptr<UIResponder> UIResponder::currentFirstResponder() { return firstResponder.lock(); }
+
+std::shared_ptr<NSUndoManager> UIResponder::undoManager() {
+    auto next = nextResponder();
+    return next ? next->undoManager() : nullptr;
+}

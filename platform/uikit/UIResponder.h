@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+class NSUndoManager;
 class UIEvent;
 class UITouch;
 
@@ -30,4 +31,8 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
     static std::shared_ptr<UIResponder> currentFirstResponder();
+
+    // The undo manager of the nearest responder up the chain that has one: the window's, so all
+    // screens in a window share it.
+    virtual std::shared_ptr<NSUndoManager> undoManager();
 };

@@ -11,6 +11,8 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/uikit/CALayer.h"
 #include "platform/uikit/NSLayoutConstraint.h"
+#include "platform/uikit/UIGestureRecognizer.h"
+#include "platform/uikit/UIViewAnimationRegistry.h"
 #include "platform/uikit/UIViewConstraintLayout.h"
 #include "platform/uikit/UIViewRenderer.h"
 #include "platform/uikit/UIWindow.h"
@@ -52,11 +54,15 @@ CGAffineTransform UIViewPlacementTransform(CGPoint center, CGRect bounds, const 
                                    CGAffineTransformMakeTranslation(center.x, center.y));
 }
 
-UIView::UIView() = default;
+UIView::UIView() { UIViewAnimationRegistry::add(this); }
 
-UIView::UIView(CGRect frame) { setFrame(frame); }
+UIView::UIView(CGRect frame) {
+    UIViewAnimationRegistry::add(this);
+    setFrame(frame);
+}
 
 UIView::~UIView() {
+    UIViewAnimationRegistry::remove(this);
     if (layer_) layer_->view_ = nullptr;
 }
 
@@ -372,6 +378,22 @@ std::shared_ptr<UIView> UIView::hitTest(CGPoint point, UIEvent* event) {
         if (auto hit = (*child)->hitTest(CGPointApplyAffineTransform(point, toChild), event)) return hit;
     }
     return shared_from_this();
+}
+
+void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (auto previous = recognizer->view(); previous && previous.get() != this)
+        previous->removeGestureRecognizer(recognizer);
+    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) == gestureRecognizers_.end())
+        gestureRecognizers_.push_back(recognizer);
+    recognizer->setView(shared_from_this());
+}
+
+void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    auto found = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
+    if (found == gestureRecognizers_.end()) return;
+    gestureRecognizers_.erase(found);
+    recognizer->setView(nullptr);
 }
 
 CGAffineTransform UIView::transformToRoot() const {

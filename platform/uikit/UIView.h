@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,10 +9,12 @@
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/uikit/UIResponder.h"
+#include "platform/uikit/UIViewAnimationOptions.h"
 
 class CALayer;
 class NSLayoutConstraint;
 class UIEvent;
+class UIGestureRecognizer;
 class UIWindow;
 
 // How a view's content (an image view's picture, a layer's contents) fills its bounds.
@@ -165,6 +168,11 @@ public:
     CGRect convertRectToView(CGRect rect, const std::shared_ptr<UIView>& view) const;
     CGRect convertRectFromView(CGRect rect, const std::shared_ptr<UIView>& view) const;
 
+    // Gesture recognisers: the view owns them; they watch the touches of the view and its subviews.
+    void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+
     // Drawing. drawRect runs during each rendering with the bounds, in a context made current with
     // UIGraphicsPushContext and clipped to the bounds; the base version draws nothing.
     virtual void drawRect(CGRect rect);
@@ -174,6 +182,23 @@ public:
     // pass when asked to); false when there is no current context or nothing to draw.
     bool drawViewHierarchyInRect(CGRect rect, bool afterScreenUpdates);
     void clearNeedsDisplay() { needsDisplay_ = false; }
+
+    // Block animations. The block's changes to the model happen at once, so reads inside and
+    // after it see the final values; the screen moves the centre, bounds, transform, alpha and
+    // background colour of the views it changed from the old values to the new over the duration,
+    // along the options' curve (ease-in-out by default), and the completion runs on the main
+    // queue at the end (see UIViewAnimationEngine for replaced and nested animations).
+    static void animateWithDuration(double duration, std::function<void()> animations);
+    static void animateWithDuration(double duration, std::function<void()> animations,
+                                    std::function<void(bool finished)> completion);
+    static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
+                                    std::function<void()> animations, std::function<void(bool finished)> completion);
+    // Changes the view's subtree in the block at once, without animating its properties, and shows
+    // the old picture of the view dissolving into the new one over the duration.
+    static void transitionWithView(const std::shared_ptr<UIView>& view, double duration, UIViewAnimationOptions options,
+                                   std::function<void()> animations, std::function<void(bool finished)> completion);
+    // Runs the block with its changes shown at once, even inside an animation block.
+    static void performWithoutAnimation(const std::function<void()>& actions);
 
     // "<ClassName: 0x...; frame = (x y; w h); ...>" as the platform prints a view.
     virtual std::string description() const;
@@ -205,6 +230,7 @@ private:
     std::vector<std::shared_ptr<UIView>> subviews_;
     mutable std::shared_ptr<CALayer> layer_;
     std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
+    std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
     UIColorPtr backgroundColor_;
     UIViewContentMode contentMode_ = UIViewContentModeScaleToFill;
     UIViewAutoresizing autoresizingMask_ = UIViewAutoresizingNone;

@@ -53,6 +53,15 @@ void setSource(cairo_t* cairo, const CairoColor& color, double alpha = 1) {
 
 bool isVisibleColor(const CGColorRef& color) { return color && CGColorGetAlpha(color) > 0; }
 
+bool isShown(const CALayer& layer, const CALayerPresentation& values) {
+    return !layer.isHidden() && values.opacity > 0;
+}
+
+// A layer in the middle of a transition shows its old picture even when it is now hidden.
+bool isDrawn(const CALayer& layer, const CALayerPresentation& values) {
+    return isShown(layer, values) || values.crossFade;
+}
+
 // Without edge antialiasing the platform draws the straight edges of a turned layer hard.
 bool wantsHardEdges(cairo_t* cairo, const CALayer& layer, CGFloat radius) {
     if (layer.allowsEdgeAntialiasing() || radius > 0) return false;
@@ -80,13 +89,14 @@ bool hasShapedBody(const CALayer& layer, const CALayerPresentation& values) {
 CGRect visualExtent(UIView& view, const CALayerPresentation& values, bool withShadow) {
     const CALayer& layer = *view.layer();
     CGRect extent = values.bounds;
+    if (values.crossFade) extent = CGRectUnion(extent, values.crossFade->rect);
     if (const auto& contents = layer.contents()) {
         extent = CGRectUnion(extent, UIViewRenderer::contentRect(view.contentMode(), contents->size(), values.bounds));
     }
     if (!layer.masksToBounds()) {
         for (const auto& subview : view.subviews()) {
             const CALayerPresentation child = subview->layer()->presentation();
-            if (subview->isHidden() || child.opacity <= 0) continue;
+            if (!isDrawn(*subview->layer(), child)) continue;
             const CGRect childExtent = visualExtent(*subview, child, true);
             extent = CGRectUnion(
                 extent, CGRectApplyAffineTransform(
@@ -239,7 +249,7 @@ void renderBody(const Frame& frame, UIView& view, CALayer& layer, const CALayerP
 }
 
 // Draws the view in its own coordinates, as one group when it is translucent.
-void renderLocal(const Frame& frame, UIView& view, CALayer& layer, const CALayerPresentation& values) {
+void renderLive(const Frame& frame, UIView& view, CALayer& layer, const CALayerPresentation& values) {
     cairo_t* cairo = frame.cairo;
     const double opacity = std::min<double>(values.opacity, 1);
     const bool grouped = opacity < 1;
@@ -260,10 +270,41 @@ void renderLocal(const Frame& frame, UIView& view, CALayer& layer, const CALayer
     }
 }
 
+// Blends the old picture of a transition with the live drawing. Both are weighed inside a group
+// of their own and added, so where they cover the same pixels the result is exactly the mix of
+// the two, and only then is the group laid over what lies below.
+void renderCrossFade(const Frame& frame, UIView& view, CALayer& layer, const CALayerPresentation& values) {
+    cairo_t* cairo = frame.cairo;
+    const CALayerCrossFade& fade = *values.crossFade;
+    const CGRect extent = visualExtent(view, values, true);
+    cairo_save(cairo);
+    cairo_rectangle(cairo, extent.origin.x, extent.origin.y, extent.size.width, extent.size.height);
+    cairo_clip(cairo);
+    cairo_push_group(cairo);
+    if (isShown(layer, values)) {
+        cairo_push_group(cairo);
+        renderLive(frame, view, layer, values);
+        cairo_pop_group_to_source(cairo);
+        cairo_paint_with_alpha(cairo, fade.fraction);
+    }
+    if (fade.picture) fade.picture->drawInRect(fade.rect, kCGBlendModePlusLighter, 1 - fade.fraction);
+    cairo_pop_group_to_source(cairo);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+}
+
+void renderLocal(const Frame& frame, UIView& view, CALayer& layer, const CALayerPresentation& values) {
+    if (values.crossFade) {
+        renderCrossFade(frame, view, layer, values);
+    } else {
+        renderLive(frame, view, layer, values);
+    }
+}
+
 void renderPlaced(const Frame& frame, UIView& view) {
     const auto layer = view.layer();
     const CALayerPresentation values = layer->presentation();
-    if (layer->isHidden() || !(values.opacity > 0)) return;
+    if (!isDrawn(*layer, values)) return;
     const CGAffineTransform placement = UIViewPlacementTransform(values.position, values.bounds, values.transform);
     // A view squashed flat (scaled by 0) covers nothing, and cairo refuses such a transform.
     const double determinant = placement.a * placement.d - placement.b * placement.c;
@@ -294,7 +335,7 @@ void UIViewRenderer::renderInOwnBounds(const CGContextRef& context, UIView& view
     const auto keepAlive = view.shared_from_this();
     const auto layer = view.layer();
     const CALayerPresentation values = layer->presentation();
-    if (layer->isHidden() || !(values.opacity > 0)) return;
+    if (!isDrawn(*layer, values)) return;
     UIGraphicsPushContext(context);
     cairo_save(cairo);
     cairo_translate(cairo, -values.bounds.origin.x, -values.bounds.origin.y);

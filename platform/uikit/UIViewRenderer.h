@@ -10,6 +10,7 @@
 // view that masks to its bounds clips its contents, drawing and subviews to the rounded bounds.
 // An opacity below 1 applies to the view and its subviews as one group, so overlapping subviews
 // do not show through one another.
+// A layer in a transition blends the old picture its presentation carries with this drawing.
 class UIViewRenderer {
 public:
     // Draws the view where it sits in its superview: the context's user space is the superview's

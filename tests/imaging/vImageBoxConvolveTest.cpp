@@ -47,6 +47,17 @@ TEST(vImageBoxConvolve, MatchesTheReferenceBitForBit) {
         // Boxes this large sum in 64 bits and divide exactly without a reciprocal.
         {9, 3, 1, 70001},
         {4, 4, 257, 257},
+        // Destinations of 64K pixels and more are split into bands of at least 16 rows, one per
+        // thread: four even bands, three, two, bands of unequal height, and boxes taller than a band
+        // that reach across the bands' edges and past the image's.
+        {1024, 64, 3, 3},
+        {1400, 48, 41, 3},
+        {2048, 40, 5, 1, 8, 4},
+        {1100, 77, 35, 1},
+        {1031, 67, 101, 1, 4, 12},
+        // Regions: bands start from the region's rows, with source rows above and below it in reach.
+        {1200, 90, 21, 3, 0, 0, 7, 11, 1100, 60},
+        {1100, 80, 25, 1, 0, 4, 0, 20, 0, 60},
     };
     uint32_t seed = 1;
     for (const BoxCase& c : cases) {
@@ -99,6 +110,49 @@ TEST(vImageBoxConvolve, ScratchSizeQueryOnlyAnswersAndTheAnswerIsEnough) {
         TestBuffer ownScratch = untouched;
         EXPECT_EQ(kvImageNoError, boxConvolve(src, ownScratch, kernel, kernel));
         EXPECT_EQ(ownScratch.bytes(), dest.bytes());
+    }
+}
+
+TEST(vImageBoxConvolve, GivesTheSameBytesWithAndWithoutTiling) {
+    struct Case {
+        vImagePixelCount width;
+        vImagePixelCount height;
+        uint32_t kernelHeight;
+        uint32_t kernelWidth;
+        vImagePixelCount offsetY = 0;
+        vImagePixelCount destHeight = 0;  // 0: the rest of the source after offsetY
+    };
+    const Case cases[] = {
+        {1125, 609, 35, 35},
+        {600, 400, 35, 35, 13, 300},
+        {1024, 64, 301, 3},
+        {1030, 70, 1, 1},
+        // 64-bit sums.
+        {1024, 70, 3, 70001},
+    };
+    uint32_t seed = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kernel " << c.kernelHeight << "x"
+                                        << c.kernelWidth);
+        const vImagePixelCount destHeight = c.destHeight ? c.destHeight : c.height - c.offsetY;
+        const TestBuffer src = TestBuffer(c.width, c.height).fillRandom(seed++);
+        const TestBuffer untouched = TestBuffer(c.width, destHeight, 4).fillRandom(seed++);
+        std::vector<std::vector<uint8_t>> results;
+        for (const vImage_Flags tiling : {kvImageNoFlags, kvImageDoNotTile}) {
+            const vImage_Flags flags = kvImageEdgeExtend | tiling;
+            TestBuffer dest = untouched;
+            // Exactly as much scratch memory as the query asks for with the same flags.
+            const vImage_Error bytes = vImageBoxConvolve_ARGB8888(src.get(), dest.get(), nullptr, 0, c.offsetY,
+                                                                  c.kernelHeight, c.kernelWidth, nullptr,
+                                                                  flags | kvImageGetTempBufferSize);
+            ASSERT_GT(bytes, 0);
+            void* scratch = std::malloc(static_cast<size_t>(bytes));
+            EXPECT_EQ(kvImageNoError, vImageBoxConvolve_ARGB8888(src.get(), dest.get(), scratch, 0, c.offsetY,
+                                                                 c.kernelHeight, c.kernelWidth, nullptr, flags));
+            std::free(scratch);
+            results.push_back(dest.bytes());
+        }
+        EXPECT_EQ(results[1], results[0]);
     }
 }
 

@@ -109,21 +109,33 @@ TEST(vImageMatrixMultiply, MatchesTheReferenceBitForBit) {
         for (int32_t& bias : post) bias = static_cast<int32_t>(uniform(-100000, 100000));
         const int16_t* preBias = c.biases ? pre.data() : nullptr;
         const int32_t* postBias = c.biases ? post.data() : nullptr;
-        for (const auto& [width, padding] : {std::pair<vImagePixelCount, size_t>{1, 0}, {13, 12}, {64, 0}, {203, 4}}) {
+        struct Size {
+            vImagePixelCount width;
+            vImagePixelCount height;
+            size_t padding;
+        };
+        // The last two are large enough to be split into bands of rows on several threads, the
+        // last into bands of unequal height.
+        for (const Size& size : {Size{1, 5, 0}, {13, 5, 12}, {64, 5, 0}, {203, 5, 4}, {1024, 64, 0}, {1031, 67, 8}}) {
             SCOPED_TRACE(testing::Message() << "entries up to " << c.largestEntry << " divisor " << c.divisor
-                                            << " width " << width);
-            const TestBuffer src = TestBuffer(width, 5, padding).fillRandom(static_cast<uint32_t>(width));
-            TestBuffer fast = TestBuffer(width, 5, padding).fillRandom(99);
+                                            << " size " << size.width << "x" << size.height);
+            const TestBuffer src =
+                TestBuffer(size.width, size.height, size.padding).fillRandom(static_cast<uint32_t>(size.width));
+            TestBuffer fast = TestBuffer(size.width, size.height, size.padding).fillRandom(99);
             TestBuffer reference = fast;
+            TestBuffer singleThread = fast;
             TestBuffer inPlace = src;
             ASSERT_EQ(kvImageNoError, vImageMatrixMultiply_ARGB8888(src.get(), fast.get(), matrix.data(), c.divisor,
                                                                     preBias, postBias, kvImageNoFlags));
             ASSERT_EQ(kvImageNoError,
                       vImageMatrixMultiply_ARGB8888_Reference(src.get(), reference.get(), matrix.data(), c.divisor,
                                                               preBias, postBias, kvImageNoFlags));
+            ASSERT_EQ(kvImageNoError, vImageMatrixMultiply_ARGB8888(src.get(), singleThread.get(), matrix.data(),
+                                                                    c.divisor, preBias, postBias, kvImageDoNotTile));
             ASSERT_EQ(kvImageNoError, vImageMatrixMultiply_ARGB8888(inPlace.get(), inPlace.get(), matrix.data(),
                                                                     c.divisor, preBias, postBias, kvImageNoFlags));
             EXPECT_EQ(reference.bytes(), fast.bytes());
+            EXPECT_EQ(reference.bytes(), singleThread.bytes());
             EXPECT_EQ(reference.pixels(), inPlace.pixels());
         }
     }

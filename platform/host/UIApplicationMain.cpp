@@ -1,0 +1,47 @@
+#include "platform/host/UIApplicationMain.h"
+
+#include <vector>
+
+#include "platform/foundation/NSLog.h"
+#include "platform/host/AutomationRunner.h"
+#include "platform/host/HostOptions.h"
+#include "platform/host/WindowHost.h"
+#include "platform/uikit/ClassRegistry.h"
+#include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIResponder.h"
+
+namespace {
+constexpr int kUsageError = 2;
+}  // namespace
+
+int UIApplicationMain(int argc, char* argv[], const std::string& principalClassName,
+                      const std::string& delegateClassName, UIApplicationMainInterface mainInterface) {
+    if (!principalClassName.empty() && principalClassName != "UIApplication") {
+        NSLog("The principal class %s is not UIApplication; only UIApplication runs here", principalClassName);
+        return kUsageError;
+    }
+    const ClassRegistry& registry = ClassRegistry::shared();
+    if (!registry.classNamed(delegateClassName)) {
+        NSLog("Unable to instantiate the UIApplication delegate of class %s: it is not registered", delegateClassName);
+        return kUsageError;
+    }
+    auto makeDelegate = [delegateClassName]() -> std::shared_ptr<UIApplicationDelegate> {
+        return std::dynamic_pointer_cast<UIApplicationDelegate>(ClassRegistry::shared().instantiate(delegateClassName));
+    };
+    return UIApplicationMain(argc, argv, makeDelegate, std::move(mainInterface));
+}
+
+int UIApplicationMain(int argc, char* argv[], std::function<std::shared_ptr<UIApplicationDelegate>()> makeDelegate,
+                      UIApplicationMainInterface mainInterface) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::string error;
+    auto options = parseHostOptions(arguments, &error);
+    if (!options) {
+        NSLog("%s", error);
+        return kUsageError;
+    }
+    options->makeDelegate = std::move(makeDelegate);
+    options->loadMainInterface = std::move(mainInterface);
+    if (!options->scriptPath.empty()) return runAutomationScript(options->scriptPath, *options);
+    return runWindowHost(*options);
+}

@@ -1,0 +1,214 @@
+#include "platform/uikit/UIApplication.h"
+
+#include <gio/gio.h>
+
+#include <utility>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/services/CompletionHandler.h"
+#include "platform/services/RemoteNotificationRegistrar.h"
+#include "platform/services/UNNotification.h"
+#include "platform/services/UNNotificationContent.h"
+#include "platform/services/UNUserNotificationCenter.h"
+#include "platform/uikit/UIApplicationBannerView.h"
+#include "platform/uikit/UIWindow.h"
+
+namespace {
+
+constexpr const char* kApplicationName = "quillabrontexa";
+constexpr double kBannerSeconds = 4;
+
+// The part of a URL before its first ':', or nothing when the text has no valid scheme.
+std::string schemeOfURL(const std::string& url) {
+    char* scheme = g_uri_parse_scheme(url.c_str());
+    if (!scheme) return {};
+    std::string result(scheme);
+    g_free(scheme);
+    return result;
+}
+
+std::string picturesDirectory() {
+    if (const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES)) return pictures;
+    return stringByAppendingPathComponent(g_get_home_dir(), "Pictures");
+}
+
+}  // namespace
+
+std::shared_ptr<UIApplication> UIApplication::sharedApplication() {
+    static const auto application = std::make_shared<UIApplication>();
+    return application;
+}
+
+std::shared_ptr<UIResponder> UIApplication::nextResponder() const {
+    return std::dynamic_pointer_cast<UIResponder>(delegate_);
+}
+
+void UIApplication::setApplicationIconBadgeNumber(long number) {
+    badgeNumber_ = number;
+    if (titleObserver_) titleObserver_(windowTitle());
+}
+
+std::string UIApplication::windowTitle() const {
+    if (badgeNumber_ <= 0) return kApplicationName;
+    return std::string(kApplicationName) + " (" + std::to_string(badgeNumber_) + ")";
+}
+
+void UIApplication::setWindowTitleObserver(std::function<void(const std::string&)> observer) {
+    titleObserver_ = std::move(observer);
+    if (titleObserver_) titleObserver_(windowTitle());
+}
+
+void UIApplication::registerForRemoteNotifications() {
+    RemoteNotificationRegistrar& registrar = registrar_ ? *registrar_ : RemoteNotificationRegistrar::shared();
+    std::weak_ptr<UIApplication> weakSelf = std::static_pointer_cast<UIApplication>(shared_from_this());
+    registrar.registerForRemoteNotifications(
+        [weakSelf](const NSData& token) {
+            dispatch_async(dispatch_get_main_queue(), [weakSelf, token] {
+                auto self = weakSelf.lock();
+                if (self && self->delegate_) self->delegate_->didRegisterForRemoteNotificationsWithDeviceToken(*self, token);
+            });
+        },
+        [weakSelf](const std::shared_ptr<NSError>& error) {
+            dispatch_async(dispatch_get_main_queue(), [weakSelf, error] {
+                auto self = weakSelf.lock();
+                if (self && self->delegate_) self->delegate_->didFailToRegisterForRemoteNotificationsWithError(*self, error);
+            });
+        });
+}
+
+bool UIApplication::canOpenURL(const std::string& url) const {
+    const std::string scheme = schemeOfURL(url);
+    if (scheme.empty()) return false;
+    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
+    if (!handler) return false;
+    g_object_unref(handler);
+    return true;
+}
+
+void UIApplication::openURL(const std::string& url, const UIApplicationOpenURLOptions&,
+                            std::function<void(bool)> completion) {
+    GError* error = nullptr;
+    const bool launched = !schemeOfURL(url).empty() && g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+    if (error) {
+        NSLog("Could not open %s: %s", url, error->message);
+        g_error_free(error);
+    }
+    if (completion) dispatch_async(dispatch_get_main_queue(), [completion, launched] { completion(launched); });
+}
+
+std::string UIApplication::photoLibraryDirectory() const {
+    return photoLibraryDirectory_.empty() ? picturesDirectory() : photoLibraryDirectory_;
+}
+
+std::string UIApplication::photoAlbumDirectory() const {
+    if (!photoAlbumDirectory_.empty()) return photoAlbumDirectory_;
+    return stringByAppendingPathComponent(picturesDirectory(), kApplicationName);
+}
+
+void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, std::shared_ptr<UIWindow> window) {
+    delegate_ = std::move(delegate);
+    keyWindow_ = std::move(window);
+    state_ = UIApplicationStateInactive;
+    installNotificationHooks();
+    if (!delegate_) return;
+    if (keyWindow_) delegate_->setWindow(keyWindow_);
+    delegate_->didFinishLaunchingWithOptions(*this, {});
+    // A delegate that builds its own window instead of taking the main interface's hands it over here.
+    if (!keyWindow_) keyWindow_ = delegate_->window();
+}
+
+void UIApplication::windowDidGainFocus() {
+    if (state_ == UIApplicationStateActive) return;
+    if (state_ == UIApplicationStateBackground && delegate_) delegate_->applicationWillEnterForeground(*this);
+    state_ = UIApplicationStateActive;
+    if (delegate_) delegate_->applicationDidBecomeActive(*this);
+}
+
+void UIApplication::windowDidLoseFocus() {
+    if (state_ != UIApplicationStateActive) return;
+    if (delegate_) delegate_->applicationWillResignActive(*this);
+    state_ = UIApplicationStateInactive;
+}
+
+void UIApplication::windowDidHide() {
+    windowDidLoseFocus();
+    if (state_ == UIApplicationStateBackground) return;
+    state_ = UIApplicationStateBackground;
+    if (delegate_) delegate_->applicationDidEnterBackground(*this);
+}
+
+void UIApplication::terminate() {
+    if (delegate_) delegate_->applicationWillTerminate(*this);
+    removeNotificationHooks();
+    RemoteNotificationRegistrar& registrar = registrar_ ? *registrar_ : RemoteNotificationRegistrar::shared();
+    registrar.unregisterForRemoteNotifications();
+    if (banner_) banner_->removeFromSuperview();
+    banner_.reset();
+    keyWindow_.reset();
+    delegate_.reset();
+    titleObserver_ = nullptr;
+    state_ = UIApplicationStateInactive;
+}
+
+void UIApplication::installNotificationHooks() {
+    const auto center = UNUserNotificationCenter::currentNotificationCenter();
+    std::weak_ptr<UIApplication> weakSelf = std::static_pointer_cast<UIApplication>(shared_from_this());
+    center->setActiveStateHook([weakSelf] {
+        auto self = weakSelf.lock();
+        return self && self->state_ == UIApplicationStateActive;
+    });
+    center->setBannerHook([weakSelf](const std::shared_ptr<UNNotification>& notification,
+                                     UNNotificationPresentationOptions) {
+        if (auto self = weakSelf.lock()) self->showBanner(notification);
+    });
+    center->setRemoteNotificationHook([weakSelf](const PayloadValue& userInfo) {
+        if (auto self = weakSelf.lock()) self->deliverToDelegate(userInfo);
+    });
+}
+
+void UIApplication::removeNotificationHooks() {
+    const auto center = UNUserNotificationCenter::currentNotificationCenter();
+    center->setActiveStateHook(nullptr);
+    center->setBannerHook(nullptr);
+    center->setRemoteNotificationHook(nullptr);
+}
+
+void UIApplication::showBanner(const std::shared_ptr<UNNotification>& notification) {
+    if (!keyWindow_) return;
+    if (banner_) banner_->removeFromSuperview();
+    const UNNotificationContent& content = *notification->request()->content();
+    std::weak_ptr<UIApplication> weakSelf = std::static_pointer_cast<UIApplication>(shared_from_this());
+    auto banner = std::make_shared<UIApplicationBannerView>(content.title(), content.body(), [weakSelf, notification] {
+        auto self = weakSelf.lock();
+        if (!self || !self->banner_) return;
+        self->removeBanner(self->banner_.get());
+        UNUserNotificationCenter::currentNotificationCenter()->bannerTapped(notification);
+    });
+    banner->placeInWidth(keyWindow_->bounds().size.width);
+    keyWindow_->addSubview(banner);
+    banner_ = banner;
+    std::weak_ptr<UIApplicationBannerView> weakBanner = banner;
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, static_cast<int64_t>(kBannerSeconds * NSEC_PER_SEC)),
+                   dispatch_get_main_queue(), [weakSelf, weakBanner] {
+                       auto self = weakSelf.lock();
+                       auto expired = weakBanner.lock();
+                       if (self && expired) self->removeBanner(expired.get());
+                   });
+}
+
+void UIApplication::removeBanner(const UIApplicationBannerView* banner) {
+    if (!banner_ || banner_.get() != banner) return;
+    banner_->removeFromSuperview();
+    banner_.reset();
+}
+
+void UIApplication::deliverToDelegate(const PayloadValue& userInfo) {
+    if (!delegate_) return;
+    delegate_->didReceiveRemoteNotification(
+        *this, userInfo,
+        makeCompletionHandler<UIBackgroundFetchResult>("application:didReceiveRemoteNotification:fetchCompletionHandler:",
+                                                       [](UIBackgroundFetchResult) {}));
+}
