@@ -1,7 +1,6 @@
 #include "platform/uikit/UINavigationController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/UINavigationBar.h"

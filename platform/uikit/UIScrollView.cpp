@@ -134,6 +134,12 @@ class UIScrollView::GestureGate : public UIGestureRecognizerDelegate {
 public:
     explicit GestureGate(UIScrollView& scrollView) : scrollView_(scrollView) {}
 
+    // The pinch is driven by the host's two-finger gestures, never by single touches, so it leaves
+    // them alone rather than hold back their end while it waits for a second finger.
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch&) override {
+        return &recognizer != scrollView_.pinch_.get();
+    }
+
     bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override {
         UIScrollView& view = scrollView_;
         if (&recognizer == view.pan_.get()) {
@@ -214,7 +220,8 @@ void UIScrollView::handlePinch(const std::shared_ptr<UIPinchGestureRecognizer>& 
             zooming_ = true;
             zoomStartScale_ = zoomScale_;
             if (auto watcher = delegate()) watcher->scrollViewWillBeginZooming(self, zoomingView());
-            break;
+            // A pinch begins with its first change of scale, which already counts.
+            [[fallthrough]];
         case UIGestureRecognizerStateChanged:
             zoomAboutPoint(zoomStartScale_ * pinch->scale(), pinch->locationInView(self));
             break;

@@ -138,17 +138,17 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
 
 void UIViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
     if (const auto presenter = presenterInChain()) {
-        presenter->finishDismissal(animated, std::move(completion));
+        presenter->dismissPresentedViewController(animated, std::move(completion));
     } else if (const auto presenting = presentingViewController()) {
         presenting->dismissViewControllerAnimated(animated, std::move(completion));
     }
 }
 
-void UIViewController::finishDismissal(bool animated, std::function<void()> completion) {
+void UIViewController::dismissPresentedViewController(bool animated, std::function<void()> completion) {
     const auto controller = presented_;
     if (controller->beingDismissed_) return;
     controller->beingDismissed_ = true;
-    if (controller->presented_) controller->finishDismissal(false, {});
+    if (controller->presented_) controller->dismissPresentedViewController(false, {});
 
     const auto context = shared_from_this();
     const bool covers = coversPresenter(controller->modalPresentationStyle());

@@ -119,7 +119,8 @@ private:
     std::shared_ptr<UIViewController> presentationContext();
     // The nearest of this screen and its containers that presents something.
     std::shared_ptr<UIViewController> presenterInChain() const;
-    void finishDismissal(bool animated, std::function<void()> completion);
+    // Takes away what this screen presents, and first whatever that presents in turn.
+    void dismissPresentedViewController(bool animated, std::function<void()> completion);
 
     std::shared_ptr<UIView> view_;
     std::string title_;
