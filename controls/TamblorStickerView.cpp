@@ -22,7 +22,8 @@ CGPoint middleOf(CGRect rect) { return CGPointMake(CGRectGetMidX(rect), CGRectGe
 
 }  // namespace
 
-std::shared_ptr<TamblorStickerView> TamblorStickerView::initWithContentView(const std::shared_ptr<UIView>& contentView) {
+std::shared_ptr<TamblorStickerView> TamblorStickerView::initWithContentView(
+    const std::shared_ptr<UIView>& contentView) {
     if (!contentView) return nullptr;
     auto sticker = std::make_shared<TamblorStickerView>();
     sticker->defaultInset_ = initialInset;
@@ -99,7 +100,8 @@ void TamblorStickerView::setMinimumSize(long minimumSize) { minimumSize_ = std::
 
 void TamblorStickerView::setOutlineBorderColor(const UIColorPtr& outlineBorderColor) {
     outlineBorderColor_ = outlineBorderColor;
-    if (contentView_) contentView_->layer()->setBorderColor(outlineBorderColor ? outlineBorderColor->CGColor() : nullptr);
+    if (contentView_)
+        contentView_->layer()->setBorderColor(outlineBorderColor ? outlineBorderColor->CGColor() : nullptr);
 }
 
 void TamblorStickerView::setImage(const UIImagePtr& image, StickerHandler handler) {
@@ -113,22 +115,22 @@ void TamblorStickerView::setPosition(StickerPosition position, StickerHandler ha
     const CGFloat left = CGRectGetMinX(content), right = CGRectGetMaxX(content);
     const CGFloat top = CGRectGetMinY(content), bottom = CGRectGetMaxY(content);
     switch (position) {
-    case StickerPositionTopLeft:
-        handle->setCenter(CGPointMake(left, top));
-        handle->setAutoresizingMask(UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleBottomMargin);
-        break;
-    case StickerPositionTopRight:
-        handle->setCenter(CGPointMake(right, top));
-        handle->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleBottomMargin);
-        break;
-    case StickerPositionBottomLeft:
-        handle->setCenter(CGPointMake(left, bottom));
-        handle->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleRightMargin);
-        break;
-    case StickerPositionBottomRight:
-        handle->setCenter(CGPointMake(right, bottom));
-        handle->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleLeftMargin);
-        break;
+        case StickerPositionTopLeft:
+            handle->setCenter(CGPointMake(left, top));
+            handle->setAutoresizingMask(UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleBottomMargin);
+            break;
+        case StickerPositionTopRight:
+            handle->setCenter(CGPointMake(right, top));
+            handle->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleBottomMargin);
+            break;
+        case StickerPositionBottomLeft:
+            handle->setCenter(CGPointMake(left, bottom));
+            handle->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleRightMargin);
+            break;
+        case StickerPositionBottomRight:
+            handle->setCenter(CGPointMake(right, bottom));
+            handle->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleLeftMargin);
+            break;
     }
     handle->setTag(position);
 }
@@ -225,20 +227,21 @@ std::shared_ptr<UITapGestureRecognizer> TamblorStickerView::tapGesture() {
 void TamblorStickerView::handleMoveGesture(const std::shared_ptr<UIPanGestureRecognizer>& recognizer) {
     const CGPoint touch = recognizer->locationInView(superview());
     switch (recognizer->state()) {
-    case UIGestureRecognizerStateBegan:
-        beginningPoint_ = touch;
-        beginningCenter_ = center();
-        notify(&TamblorStickerViewDelegate::stickerViewDidBeginMoving);
-        break;
-    case UIGestureRecognizerStateChanged:
-    case UIGestureRecognizerStateEnded:
-        setCenter(CGPointMake(beginningCenter_.x + touch.x - beginningPoint_.x,
-                              beginningCenter_.y + touch.y - beginningPoint_.y));
-        notify(recognizer->state() == UIGestureRecognizerStateChanged ? &TamblorStickerViewDelegate::stickerViewDidChangeMoving
-                                                                      : &TamblorStickerViewDelegate::stickerViewDidEndMoving);
-        break;
-    default:
-        break;
+        case UIGestureRecognizerStateBegan:
+            beginningPoint_ = touch;
+            beginningCenter_ = center();
+            notify(&TamblorStickerViewDelegate::stickerViewDidBeginMoving);
+            break;
+        case UIGestureRecognizerStateChanged:
+        case UIGestureRecognizerStateEnded:
+            setCenter(CGPointMake(beginningCenter_.x + touch.x - beginningPoint_.x,
+                                  beginningCenter_.y + touch.y - beginningPoint_.y));
+            notify(recognizer->state() == UIGestureRecognizerStateChanged
+                       ? &TamblorStickerViewDelegate::stickerViewDidChangeMoving
+                       : &TamblorStickerViewDelegate::stickerViewDidEndMoving);
+            break;
+        default:
+            break;
     }
 }
 
@@ -249,35 +252,35 @@ void TamblorStickerView::handleRotateGesture(const std::shared_ptr<UIPanGestureR
     const float angle = std::atan2(static_cast<float>(dy), static_cast<float>(dx));
     const CGFloat distance = std::sqrt(dx * dx + dy * dy);
     switch (recognizer->state()) {
-    case UIGestureRecognizerStateBegan: {
-        // A turn that starts on the centre has no distance to scale against; a zero starting
-        // distance marks it, and the whole gesture is ignored.
-        initialDistance_ = distance;
-        if (initialDistance_ == 0) return;
-        const CGAffineTransform turned = transform();
-        deltaAngle_ = angle - std::atan2(turned.b, turned.a);
-        initialBounds_ = bounds();
-        notify(&TamblorStickerViewDelegate::stickerViewDidBeginRotating);
-        break;
-    }
-    case UIGestureRecognizerStateChanged: {
-        if (initialDistance_ == 0) return;
-        setTransform(CGAffineTransformMakeRotation(static_cast<float>(angle - deltaAngle_)));
-        const CGFloat shorterSide = std::min(initialBounds_.size.width, initialBounds_.size.height);
-        const CGFloat floor = static_cast<CGFloat>(minimumSize_) / shorterSide;
-        const CGFloat scale = std::max(distance / initialDistance_, floor);
-        setBounds(CGRectMake(initialBounds_.origin.x, initialBounds_.origin.y, initialBounds_.size.width * scale,
-                             initialBounds_.size.height * scale));
-        setNeedsDisplay();
-        notify(&TamblorStickerViewDelegate::stickerViewDidChangeRotating);
-        break;
-    }
-    case UIGestureRecognizerStateEnded:
-        if (initialDistance_ == 0) return;
-        notify(&TamblorStickerViewDelegate::stickerViewDidEndRotating);
-        break;
-    default:
-        break;
+        case UIGestureRecognizerStateBegan: {
+            // A turn that starts on the centre has no distance to scale against; a zero starting
+            // distance marks it, and the whole gesture is ignored.
+            initialDistance_ = distance;
+            if (initialDistance_ == 0) return;
+            const CGAffineTransform turned = transform();
+            deltaAngle_ = angle - std::atan2(turned.b, turned.a);
+            initialBounds_ = bounds();
+            notify(&TamblorStickerViewDelegate::stickerViewDidBeginRotating);
+            break;
+        }
+        case UIGestureRecognizerStateChanged: {
+            if (initialDistance_ == 0) return;
+            setTransform(CGAffineTransformMakeRotation(static_cast<float>(angle - deltaAngle_)));
+            const CGFloat shorterSide = std::min(initialBounds_.size.width, initialBounds_.size.height);
+            const CGFloat floor = static_cast<CGFloat>(minimumSize_) / shorterSide;
+            const CGFloat scale = std::max(distance / initialDistance_, floor);
+            setBounds(CGRectMake(initialBounds_.origin.x, initialBounds_.origin.y, initialBounds_.size.width * scale,
+                                 initialBounds_.size.height * scale));
+            setNeedsDisplay();
+            notify(&TamblorStickerViewDelegate::stickerViewDidChangeRotating);
+            break;
+        }
+        case UIGestureRecognizerStateEnded:
+            if (initialDistance_ == 0) return;
+            notify(&TamblorStickerViewDelegate::stickerViewDidEndRotating);
+            break;
+        default:
+            break;
     }
 }
 
@@ -289,9 +292,8 @@ void TamblorStickerView::handleCloseGesture(const std::shared_ptr<UITapGestureRe
 void TamblorStickerView::handleFlipGesture(const std::shared_ptr<UITapGestureRecognizer>&) {
     const auto content = contentView_;
     if (!content) return;
-    UIView::animateWithDuration(flipDuration, [content] {
-        content->setTransform(CGAffineTransformScale(content->transform(), -1, 1));
-    });
+    UIView::animateWithDuration(
+        flipDuration, [content] { content->setTransform(CGAffineTransformScale(content->transform(), -1, 1)); });
 }
 
 void TamblorStickerView::handleTapGesture(const std::shared_ptr<UITapGestureRecognizer>&) {
@@ -299,7 +301,7 @@ void TamblorStickerView::handleTapGesture(const std::shared_ptr<UITapGestureReco
 }
 
 bool TamblorStickerView::gestureRecognizerShouldBeRequiredToFailByGestureRecognizer(UIGestureRecognizer&,
-                                                                                   UIGestureRecognizer&) {
+                                                                                    UIGestureRecognizer&) {
     return true;
 }
 
@@ -311,8 +313,8 @@ void TamblorStickerView::notify(Notification notification) {
     if (const auto delegate = this->delegate()) (delegate.get()->*notification)(self());
 }
 
-std::shared_ptr<UIImageView> TamblorStickerView::makeHandleView(CGFloat side,
-                                                                const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+std::shared_ptr<UIImageView> TamblorStickerView::makeHandleView(
+    CGFloat side, const std::shared_ptr<UIGestureRecognizer>& recognizer) {
     auto handle = std::make_shared<UIImageView>(CGRectMake(0, 0, side, side));
     handle->setContentMode(UIViewContentModeScaleAspectFit);
     handle->setBackgroundColor(UIColor::clearColor());
@@ -323,12 +325,12 @@ std::shared_ptr<UIImageView> TamblorStickerView::makeHandleView(CGFloat side,
 
 std::shared_ptr<UIImageView> TamblorStickerView::handleView(StickerHandler handler) {
     switch (handler) {
-    case StickerHandlerClose:
-        return closeImageView();
-    case StickerHandlerRotate:
-        return rotateImageView();
-    case StickerHandlerFlip:
-        return flipImageView();
+        case StickerHandlerClose:
+            return closeImageView();
+        case StickerHandlerRotate:
+            return rotateImageView();
+        case StickerHandlerFlip:
+            return flipImageView();
     }
     return nullptr;
 }

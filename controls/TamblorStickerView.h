@@ -86,7 +86,7 @@ public:
     // sees their touches waits for them to fail: a drag on the rotate handle turns the sticker
     // without moving it, and a tap on the close handle is no tap on the sticker.
     bool gestureRecognizerShouldBeRequiredToFailByGestureRecognizer(UIGestureRecognizer&,
-                                                                  UIGestureRecognizer&) override;
+                                                                    UIGestureRecognizer&) override;
 
 private:
     using Notification = void (TamblorStickerViewDelegate::*)(const std::shared_ptr<TamblorStickerView>&);
