@@ -1,0 +1,114 @@
+// The mask editor's painting costs at the tall phone's scale 3: one touch-move (the photo layer
+// rendered anew with one more segment cleared), and one undo with 50 recorded strokes of 100
+// points each (every remaining stroke redrawn over the untouched photo).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "editor/NegativeVController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSStringGeometry.h"
+#include "platform/foundation/NSUndoManager.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/uikit/DeviceProfile.h"
+#include "platform/uikit/UIEvent.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UINavigationController.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UITouch.h"
+#include "platform/uikit/UIWindow.h"
+
+namespace {
+
+// A 4:3 photo drawn aspect-fit and centred into a transparent picture of the screen's size, as the
+// home screen hands it over.
+UIImagePtr screenSizedPicture(CGRect* photoRect) {
+    const auto bitmap = CGImage::create(1200, 900, kOpaqueBGRA);
+    for (size_t y = 0; y < 900; ++y) {
+        uint8_t* row = bitmap->mutableData() + y * bitmap->bytesPerRow();
+        for (size_t x = 0; x < 1200; ++x) {
+            row[x * 4] = static_cast<uint8_t>(x);
+            row[x * 4 + 1] = static_cast<uint8_t>(y);
+            row[x * 4 + 2] = static_cast<uint8_t>(x ^ y);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    const UIImagePtr photo = UIImage::imageWithCGImage(bitmap);
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    const CGFloat scale = std::min(screen.width / 1200, screen.height / 900);
+    *photoRect = CGRectMake((screen.width - 1200 * scale) / 2, (screen.height - 900 * scale) / 2, 1200 * scale,
+                            900 * scale);
+    UIGraphicsBeginImageContextWithOptions(screen, false, 0);
+    photo->drawInRect(*photoRect);
+    UIImagePtr picture = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return picture;
+}
+
+// The editor as the root of a navigation controller in a window on the tall phone.
+struct EditorOnScreen {
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<NegativeVController> editor;
+    CGRect photoRect{};
+
+    EditorOnScreen() {
+        Clock::useVirtualTime();
+        DeviceProfile::select(*DeviceProfile::named("phone-tall"));
+        window = std::make_shared<UIWindow>(UIScreen::mainScreen()->bounds());
+        editor = std::make_shared<NegativeVController>();
+        editor->setOriginalImage(screenSizedPicture(&photoRect));
+        editor->setImgaeRect(photoRect);
+        window->setRootViewController(UINavigationController::navigationControllerWithRootViewController(editor));
+        window->makeKeyAndVisible();
+        NSRunLoop::main().runOneTurn();
+    }
+};
+
+void BM_PaintingTouchMove(benchmark::State& state) {
+    EditorOnScreen screen;
+    const auto view = screen.editor->view();
+    const CGFloat middle = CGRectGetMidY(screen.photoRect);
+    auto touch = std::make_shared<UITouch>(view, screen.window, CGPointMake(40, middle), Clock::now(), 1);
+    UIEvent event;
+    event.setTouches({touch}, Clock::now());
+    screen.editor->touchesBegan({touch}, &event);
+    CGFloat x = 40;
+    for (auto _ : state) {
+        x = x >= 330 ? 40 : x + 3;
+        touch->update(UITouchPhaseMoved, CGPointMake(x, middle + (static_cast<int>(x) % 2 ? 4 : -4)), Clock::now());
+        screen.editor->touchesMoved({touch}, &event);
+    }
+    benchmark::DoNotOptimize(screen.editor->frontimgView()->image());
+}
+BENCHMARK(BM_PaintingTouchMove)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_UndoWithFiftyStrokes(benchmark::State& state) {
+    EditorOnScreen screen;
+    const CGRect photo = screen.photoRect;
+    // Strokes are recorded through redo's own path, one run-loop turn (one undo group) each.
+    for (int stroke = 0; stroke < 50; ++stroke) {
+        auto points = std::make_shared<NegativeVController::Stroke>();
+        for (int i = 0; i < 100; ++i) {
+            const CGFloat x = CGRectGetMinX(photo) + 5 + i * (CGRectGetWidth(photo) - 10) / 99;
+            const CGFloat y = CGRectGetMinY(photo) + 10 + stroke * 5 + (i % 2 ? 6 : 0);
+            points->push_back(NSStringFromCGPoint(CGPointMake(x, y)));
+        }
+        screen.editor->pushDrawing(points);
+        NSRunLoop::main().runOneTurn();
+    }
+    const auto undoManager = screen.window->undoManager();
+    for (auto _ : state) {
+        undoManager->undo();
+        state.PauseTiming();
+        undoManager->redo();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(screen.editor->frontimgView()->image());
+    if (screen.editor->stack().size() != 50) state.SkipWithError("the strokes did not survive undo and redo");
+}
+BENCHMARK(BM_UndoWithFiftyStrokes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
