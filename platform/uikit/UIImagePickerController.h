@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/PhotoLibrary.h"
+#include "platform/uikit/UICollectionViewDataSource.h"
+#include "platform/uikit/UICollectionViewDelegate.h"
+#include "platform/uikit/UIImagePickerControllerDelegate.h"
+#include "platform/uikit/UIViewController.h"
+
+class PhotoLibraryThumbnails;
+class PhotoLibraryView;
+class UIButton;
+
+enum UIImagePickerControllerSourceType {
+    UIImagePickerControllerSourceTypePhotoLibrary = 0,
+    UIImagePickerControllerSourceTypeCamera = 1,
+    UIImagePickerControllerSourceTypeSavedPhotosAlbum = 2,
+};
+
+// The screen that lets the user choose a photo.
+//
+// The photo library is the application's photo folder (UIApplication's photoLibraryDirectory)
+// together with the pictures saved to the photo album; the saved-photos source shows the album
+// alone. Both appear as a grid of thumbnails, newest first, under a bar with a Cancel button.
+// Tapping a thumbnail decodes the photo upright, large enough to fill the screen in pixels where
+// the file has that many and never over maximumPhotoPixelSize on its longer side, and hands it to
+// the delegate; a file that cannot be read brings up an alert and the picker stays. There is no camera on this desktop: a picker
+// set to the camera only says so and offers Cancel.
+//
+// The picker offers no editing step: with allowsEditing on, a pick still hands over the original
+// photo alone.
+class UIImagePickerController : public UIViewController,
+                                public UICollectionViewDataSource,
+                                public UICollectionViewDelegate {
+public:
+    // The longest side, in pixels, that a picked photo is decoded to at most.
+    static constexpr size_t maximumPhotoPixelSize = 4096;
+
+    UIImagePickerController();
+
+    std::shared_ptr<UIImagePickerController> shared_from_this() {
+        return std::static_pointer_cast<UIImagePickerController>(UIViewController::shared_from_this());
+    }
+
+    static bool isSourceTypeAvailable(UIImagePickerControllerSourceType sourceType);
+
+    UIImagePickerControllerSourceType sourceType() const { return sourceType_; }
+    void setSourceType(UIImagePickerControllerSourceType sourceType);
+    bool allowsEditing() const { return allowsEditing_; }
+    void setAllowsEditing(bool allows) { allowsEditing_ = allows; }
+
+    // Weak, as on the platform.
+    std::shared_ptr<UIImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<UIImagePickerControllerDelegate>& delegate) { delegate_ = delegate; }
+
+    // The photos in the grid, newest first, as they were when the view loaded.
+    const std::vector<PhotoLibraryItem>& photos() const { return photos_; }
+    std::shared_ptr<PhotoLibraryView> libraryView();
+
+    // Picks the photo at that place in the grid, as a tap on its thumbnail does.
+    void pickPhotoAtIndex(size_t index);
+
+    void loadView() override;
+    void viewDidLoad() override;
+
+    long numberOfItemsInSection(const std::shared_ptr<UICollectionView>& collectionView, long section) override;
+    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const std::shared_ptr<UICollectionView>& collectionView,
+                                                                const NSIndexPath& indexPath) override;
+    void didSelectItemAtIndexPath(const std::shared_ptr<UICollectionView>& collectionView,
+                                  const NSIndexPath& indexPath) override;
+
+private:
+    void cancelTapped(const std::shared_ptr<UIButton>& sender);
+    void reloadPhotos();
+    std::string titleForSource() const;
+    std::string emptyText() const;
+    void showUnreadablePhotoAlert(const PhotoLibraryItem& photo);
+    void thumbnailReady(const std::string& path, const UIImagePtr& thumbnail);
+    bool isShowing(const std::string& path);
+
+    UIImagePickerControllerSourceType sourceType_ = UIImagePickerControllerSourceTypePhotoLibrary;
+    bool allowsEditing_ = false;
+    std::weak_ptr<UIImagePickerControllerDelegate> delegate_;
+    std::vector<PhotoLibraryItem> photos_;
+    std::shared_ptr<PhotoLibraryThumbnails> thumbnails_;
+};
