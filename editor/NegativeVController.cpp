@@ -34,7 +34,8 @@ const auto registration = ClassRegistry::shared()
                               .action("brushValue:", &NegativeVController::brushValue)
                               .action("brushSizeAction:", &NegativeVController::brushSizeAction)
                               .action("effectAction:", &NegativeVController::effectAction)
-                              .action("drawingAction:", &NegativeVController::drawingAction);
+                              .action("drawingAction:", &NegativeVController::drawingAction)
+                              .action("saveAction:", &NegativeVController::saveAction);
 
 }  // namespace
 

@@ -59,6 +59,14 @@ public:
     void brushSizeAction(const std::shared_ptr<UIButton>& sender);
     void effectAction(const std::shared_ptr<UIButton>& sender);
     void drawingAction(const std::shared_ptr<UIButton>& sender);
+    void saveAction(const std::shared_ptr<UIButton>& sender);
+
+    // The final picture: both layers scaled to the photo's rectangle and blended. nullptr when a
+    // layer cannot be scaled.
+    UIImagePtr blendfinalImage();
+    // Aspect-fill, centred-crop scaling into a new picture of targetSize; nullptr, after the log
+    // line "could not scale image", when none comes out.
+    static UIImagePtr imageByScalingAndCroppingForSize(const UIImagePtr& image, CGSize targetSize);
     // Wired at set-up to the undo (tag 350) and redo (tag 351) buttons.
     void undoREdoAction(const std::shared_ptr<UIButton>& sender);
 

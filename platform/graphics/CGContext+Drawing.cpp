@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "platform/graphics/CGContext+State.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CairoBlendMode.h"
 #include "platform/graphics/CairoImageSource.h"
+#include "platform/graphics/CapsuleRasterizer.h"
 
 namespace {
 
@@ -153,6 +156,77 @@ CairoSurfacePtr maskSource(const CGImage& mask) {
     return mask.hasAlpha() ? CairoSurfaceForImage(mask) : CairoLuminanceSurfaceForImage(mask);
 }
 
+struct CairoPathRelease {
+    void operator()(cairo_path_t* path) const { cairo_path_destroy(path); }
+};
+
+// The current path's ends in device pixels when it is one straight segment (of any length,
+// zero included: a round-capped dot).
+std::optional<Capsule> singleSegment(cairo_t* cr, double radius) {
+    const std::unique_ptr<cairo_path_t, CairoPathRelease> path(cairo_copy_path(cr));
+    if (path->status != CAIRO_STATUS_SUCCESS || path->num_data != 4) return std::nullopt;
+    const cairo_path_data_t* data = path->data;
+    if (data[0].header.type != CAIRO_PATH_MOVE_TO || data[2].header.type != CAIRO_PATH_LINE_TO) return std::nullopt;
+    Capsule capsule{data[1].point.x, data[1].point.y, data[3].point.x, data[3].point.y, radius};
+    cairo_user_to_device(cr, &capsule.x0, &capsule.y0);
+    cairo_user_to_device(cr, &capsule.x1, &capsule.y1);
+    return capsule;
+}
+
+// True when nothing narrows drawing but the surface's own edges.
+bool clipIsWholeSurface(cairo_t* cr, cairo_surface_t* surface) {
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
+    if (whole) {
+        const cairo_rectangle_t& r = clip->rectangles[0];
+        double x1 = r.x, y1 = r.y, x2 = r.x + r.width, y2 = r.y + r.height;
+        cairo_user_to_device(cr, &x1, &y1);
+        cairo_user_to_device(cr, &x2, &y2);
+        constexpr double slack = 1e-6;
+        whole = std::fmin(x1, x2) <= slack && std::fmin(y1, y2) <= slack &&
+                std::fmax(x1, x2) >= cairo_image_surface_get_width(surface) - slack &&
+                std::fmax(y1, y2) >= cairo_image_surface_get_height(surface) - slack;
+    }
+    cairo_rectangle_list_destroy(clip);
+    return whole;
+}
+
+// The mask editor erases by stroking thousands of single round-capped segments in the clear mode,
+// and cairo spends far longer building and scan-converting each general stroke than clearing its
+// pixels. A segment with round caps is a capsule, which is scanned directly here whenever nothing
+// else is in force: no dash, no clip but the surface, no mask, no group, antialiasing on, and a
+// transform that keeps circles circles. The clear mode takes no colour, so the stroke colour and
+// the global alpha do not matter. Answers whether the stroke was drawn.
+bool strokedAsClearedCapsule(CGContext& context) {
+    const CGContextGraphicsState& state = context.state;
+    if (state.blendMode != kCGBlendModeClear || state.mask || state.singularCTM) return false;
+    cairo_t* cr = context.cairo();
+    cairo_surface_t* surface = context.surface();
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || cairo_get_group_target(cr) != surface ||
+        cairo_get_line_cap(cr) != CAIRO_LINE_CAP_ROUND || cairo_get_dash_count(cr) != 0 ||
+        cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT) {
+        return false;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double scale = std::fabs(m.xx);
+    if (m.xy != 0 || m.yx != 0 || std::fabs(std::fabs(m.yy) - scale) > 1e-9 * scale) return false;
+    const double radius = cairo_get_line_width(cr) / 2 * scale;
+    if (!(radius >= kCapsuleMinimumRadius) || !std::isfinite(radius)) return false;
+    const auto capsule = singleSegment(cr, radius);
+    if (!capsule || !clipIsWholeSurface(cr, surface)) return false;
+
+    cairo_surface_flush(surface);
+    const PixelRect changed =
+        ClearCapsule(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), *capsule);
+    if (changed.width > 0 && changed.height > 0) {
+        cairo_surface_mark_dirty_rectangle(surface, changed.x, changed.y, changed.width, changed.height);
+    }
+    cairo_new_path(cr);
+    return true;
+}
+
 }  // namespace
 
 void CGContextFillPath(const CGContextRef& context) {
@@ -162,7 +236,7 @@ void CGContextFillPath(const CGContextRef& context) {
 }
 
 void CGContextStrokePath(const CGContextRef& context) {
-    if (!context) return;
+    if (!context || strokedAsClearedCapsule(*context)) return;
     const auto color = colorPattern(context->state.stroke, context->state.alpha);
     composite(*context, Coverage::strokePath, color.get(), 1, blendOperator(*context));
 }

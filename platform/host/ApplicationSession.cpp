@@ -45,10 +45,9 @@ void ApplicationSession::setDrawHandler(NSRunLoop::Block handler) {
 
 CGImageRef ApplicationSession::renderScreen() const {
     const DeviceProfile& device = DeviceProfile::current();
-    const CGContextRef context =
-        CGBitmapContextCreate(static_cast<size_t>(std::lround(device.screenSize.width * device.scale)),
-                              static_cast<size_t>(std::lround(device.screenSize.height * device.scale)), true,
-                              device.scale);
+    const CGContextRef context = CGBitmapContextCreate(
+        static_cast<size_t>(std::lround(device.screenSize.width * device.scale)),
+        static_cast<size_t>(std::lround(device.screenSize.height * device.scale)), true, device.scale);
     if (!context) return nullptr;
     if (auto key = window()) {
         key->layoutIfNeeded();

@@ -17,8 +17,9 @@ namespace {
 
 bool writeSnapshot(HeadlessHost& host, const std::string& path, std::string* error) {
     const CGImageRef screen = host.snapshot();
-    const auto png = screen ? UIImagePNGRepresentation(UIImage::imageWithCGImage(screen, DeviceProfile::current().scale))
-                            : std::nullopt;
+    const auto png = screen
+                         ? UIImagePNGRepresentation(UIImage::imageWithCGImage(screen, DeviceProfile::current().scale))
+                         : std::nullopt;
     if (!png) {
         *error = "the screen could not be made into a PNG";
         return false;

@@ -25,7 +25,8 @@ std::optional<double> parseNumber(std::string_view text) {
 }
 
 std::string unquoted(std::string_view text) {
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return std::string(text.substr(1, text.size() - 2));
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return std::string(text.substr(1, text.size() - 2));
     return std::string(text);
 }
 
@@ -152,7 +153,8 @@ std::optional<std::vector<AutomationStep>> parseAutomationScript(std::string_vie
         if (line.empty() || line.front() == '#') continue;
         const size_t space = line.find_first_of(" \t");
         const std::string_view verb = line.substr(0, space);
-        const std::string_view rest = space == std::string_view::npos ? std::string_view{} : trimmed(line.substr(space));
+        const std::string_view rest =
+            space == std::string_view::npos ? std::string_view{} : trimmed(line.substr(space));
         std::string reason;
         auto step = parseStep(verb, rest, &reason);
         if (!step) {

@@ -58,7 +58,8 @@ std::optional<ResolvedAutomationTarget> resolveAutomationTarget(const std::share
     if (matches.empty()) return fail("no visible view matches " + target.source);
     for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
         const CGPoint center = CGPointMake(CGRectGetMidX(match->second), CGRectGetMidY(match->second));
-        if (related(window->hitTest(center, nullptr), match->first)) return ResolvedAutomationTarget{center, match->first};
+        if (related(window->hitTest(center, nullptr), match->first))
+            return ResolvedAutomationTarget{center, match->first};
     }
     return fail("every view that matches " + target.source + " is covered by another screen");
 }

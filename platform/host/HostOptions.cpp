@@ -9,8 +9,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
         return std::nullopt;
     };
     const std::pair<const char*, std::string HostOptions::*> known[] = {
-        {"--device", &HostOptions::device},          {"--photos", &HostOptions::photosDirectory},
-        {"--album", &HostOptions::albumDirectory},   {"--data", &HostOptions::dataDirectory},
+        {"--device", &HostOptions::device},        {"--photos", &HostOptions::photosDirectory},
+        {"--album", &HostOptions::albumDirectory}, {"--data", &HostOptions::dataDirectory},
         {"--script", &HostOptions::scriptPath},
     };
     for (size_t index = 0; index < arguments.size(); ++index) {

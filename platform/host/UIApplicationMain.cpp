@@ -26,7 +26,12 @@ int UIApplicationMain(int argc, char* argv[], const std::string& principalClassN
         return kUsageError;
     }
     auto makeDelegate = [delegateClassName]() -> std::shared_ptr<UIApplicationDelegate> {
-        return std::dynamic_pointer_cast<UIApplicationDelegate>(ClassRegistry::shared().instantiate(delegateClassName));
+        auto delegate =
+            std::dynamic_pointer_cast<UIApplicationDelegate>(ClassRegistry::shared().instantiate(delegateClassName));
+        if (!delegate)
+            NSLog("The class %s is not a UIApplicationDelegate; the application runs without a delegate",
+                  delegateClassName);
+        return delegate;
     };
     return UIApplicationMain(argc, argv, makeDelegate, std::move(mainInterface));
 }

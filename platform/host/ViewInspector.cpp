@@ -11,7 +11,9 @@
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIImage+Assets.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIStoryboardSceneBuilder.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UITextView.h"
 #include "platform/uikit/UIView.h"
 
 namespace {
@@ -56,6 +58,7 @@ ViewFacts inspectView(const UIView& view) {
     facts.className = classNameOf(view);
     facts.frameOnScreen = view.convertRectToView(view.bounds(), nullptr);
     facts.tag = view.tag();
+    facts.outlet = UIStoryboardOutletNameOfView(view).value_or("");
     facts.hidden = view.isHidden();
     facts.alpha = view.alpha();
     if (const auto* control = dynamic_cast<const UIControl*>(&view)) {
@@ -67,7 +70,8 @@ ViewFacts inspectView(const UIView& view) {
         const std::string title = button->currentTitle();
         if (!title.empty()) facts.text = title;
         for (const std::string& candidate : {title, button->titleForState(UIControlStateNormal)}) {
-            if (!candidate.empty() && std::find(facts.titles.begin(), facts.titles.end(), candidate) == facts.titles.end()) {
+            if (!candidate.empty() &&
+                std::find(facts.titles.begin(), facts.titles.end(), candidate) == facts.titles.end()) {
                 facts.titles.push_back(candidate);
             }
         }
@@ -78,6 +82,8 @@ ViewFacts inspectView(const UIView& view) {
         facts.text = label->text();
         if (facts.text) facts.titles.push_back(*facts.text);
     }
-    if (const auto* imageView = dynamic_cast<const UIImageView*>(&view)) facts.imageName = assetName(imageView->image());
+    if (const auto* textView = dynamic_cast<const UITextView*>(&view)) facts.text = textView->text();
+    if (const auto* imageView = dynamic_cast<const UIImageView*>(&view))
+        facts.imageName = assetName(imageView->image());
     return facts;
 }

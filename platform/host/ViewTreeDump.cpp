@@ -39,8 +39,11 @@ nlohmann::json dumpView(const UIView& view) {
 nlohmann::json dumpViewTree(const std::shared_ptr<UIWindow>& window) {
     const DeviceProfile& device = DeviceProfile::current();
     return {
-        {"screen", {{"device", device.name}, {"width", device.screenSize.width}, {"height", device.screenSize.height},
-                    {"scale", device.scale}}},
+        {"screen",
+         {{"device", device.name},
+          {"width", device.screenSize.width},
+          {"height", device.screenSize.height},
+          {"scale", device.scale}}},
         {"window", window ? dumpView(*window) : nlohmann::json(nullptr)},
     };
 }

@@ -25,11 +25,11 @@ constexpr double kDesktopShare = 0.9;
 constexpr double kWheelZoomStep = 1.1;
 constexpr double kTouchpadZoomGain = 4;
 constexpr double kPinchEndSeconds = 0.3;
+// An idle window sleeps until input or due work wakes it; this only bounds one stretch of sleep.
+constexpr double kLongestSleepSeconds = 3600;
 
 // SDL's wait takes whole milliseconds; a wait shorter than one still has to give the loop a turn.
-int waitMilliseconds(double seconds) {
-    return static_cast<int>(std::clamp(std::ceil(seconds * 1000), 0.0, 1e6));
-}
+int waitMilliseconds(double seconds) { return static_cast<int>(std::clamp(std::ceil(seconds * 1000), 0.0, 1e6)); }
 
 }  // namespace
 
@@ -99,7 +99,7 @@ uint32_t WindowHost::windowID() const { return window_ ? SDL_GetWindowID(window_
 
 int WindowHost::run() {
     NSRunLoop& loop = NSRunLoop::main();
-    while (!quitRequested_) loop.runUntil([this] { return quitRequested_; }, 3600);
+    while (!quitRequested_) loop.runUntil([this] { return quitRequested_; }, kLongestSleepSeconds);
     close();
     return 0;
 }
@@ -118,7 +118,7 @@ void WindowHost::handleEvent(const SDL_Event& event) {
         handleWindowEvent(event);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button != SDL_BUTTON_LEFT || !finger()) break;
+        if (event.button.button != SDL_BUTTON_LEFT || !finger() || finger()->isTouchDown()) break;
         lastMousePoint_ = pointFromPixels(event.button.x, event.button.y);
         finger()->touchDown(lastMousePoint_);
         break;
@@ -137,7 +137,8 @@ void WindowHost::handleEvent(const SDL_Event& event) {
         if ((SDL_GetModState() & KMOD_CTRL) && event.wheel.y != 0) pinchBy(std::pow(kWheelZoomStep, event.wheel.y));
         break;
     case SDL_MULTIGESTURE:
-        if (event.mgesture.numFingers == 2 && event.mgesture.dDist != 0) pinchBy(1 + kTouchpadZoomGain * event.mgesture.dDist);
+        if (event.mgesture.numFingers == 2 && event.mgesture.dDist != 0)
+            pinchBy(1 + kTouchpadZoomGain * event.mgesture.dDist);
         break;
     case SDL_TEXTINPUT:
         typeIntoFirstResponder(event.text.text);

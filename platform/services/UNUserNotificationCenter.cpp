@@ -43,6 +43,12 @@ void UNUserNotificationCenter::requestAuthorizationWithOptions(UNAuthorizationOp
                 }));
 }
 
+void UNUserNotificationCenter::setPromptHook(PromptHook hook) {
+    promptHook_ = std::move(hook);
+    prompting_ = false;
+    waitingForAnswer_.clear();
+}
+
 void UNUserNotificationCenter::finishAuthorization(bool granted) {
     prompting_ = false;
     NSUserDefaults::standardUserDefaults()->setBool(granted, kAuthorizationKey);

@@ -57,7 +57,9 @@ public:
     // it as a response with the default action.
     void bannerTapped(const std::shared_ptr<UNNotification>& notification);
 
-    void setPromptHook(PromptHook hook) { promptHook_ = std::move(hook); }
+    // Setting the prompt hook (a host that ends clears it) forgets a question still open, so the
+    // next request asks again instead of waiting for an answer that can no longer come.
+    void setPromptHook(PromptHook hook);
     // Without this hook the application counts as not active.
     void setActiveStateHook(ActiveStateHook hook) { activeStateHook_ = std::move(hook); }
     void setBannerHook(BannerHook hook) { bannerHook_ = std::move(hook); }

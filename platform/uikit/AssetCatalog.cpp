@@ -76,8 +76,9 @@ UIImagePtr AssetCatalog::loadSVG(const std::string& path, CGFloat scale, std::st
     gdouble height = 0;
     UIImagePtr image;
     if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 && height > 0) {
-        const CGContextRef context = CGBitmapContextCreate(static_cast<size_t>(std::ceil(width * scale)),
-                                                           static_cast<size_t>(std::ceil(height * scale)), false, scale);
+        const CGContextRef context =
+            CGBitmapContextCreate(static_cast<size_t>(std::ceil(width * scale)),
+                                  static_cast<size_t>(std::ceil(height * scale)), false, scale);
         const RsvgRectangle viewport{0, 0, width, height};
         if (context && rsvg_handle_render_document(handle, CGContextGetCairo(context), &viewport, &failure)) {
             image = UIImage::imageWithCGImage(CGBitmapContextCreateImage(context), scale);

@@ -3,10 +3,14 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <thread>
 #include <vector>
 
+#include "platform/graphics/CGContext+State.h"
 #include "platform/uikit/UIFontConfiguration.h"
 
 namespace {
@@ -55,9 +59,13 @@ PangoAlignment pangoAlignment(NSTextAlignment alignment) {
     return PANGO_ALIGN_LEFT;
 }
 
-// The colour pango resolved for a run from the text's colour attributes.
-CGColorRef colorOfRun(const PangoGlyphItem* run) {
-    std::vector<CGFloat> components{0, 0, 0, 1};
+// Enough for a label measured without a limit, measured within its width and drawn there.
+constexpr size_t kKeptShapes = 3;
+
+// The colour pango resolved for a run from the text's colour attributes, as red, green, blue and
+// alpha.
+std::array<CGFloat, 4> colorOfRun(const PangoGlyphItem* run) {
+    std::array<CGFloat, 4> components{0, 0, 0, 1};
     for (const GSList* item = run->item->analysis.extra_attrs; item; item = item->next) {
         const auto* attribute = static_cast<const PangoAttribute*>(item->data);
         if (attribute->klass->type == PANGO_ATTR_FOREGROUND) {
@@ -69,7 +77,7 @@ CGColorRef colorOfRun(const PangoGlyphItem* run) {
             components[3] = reinterpret_cast<const PangoAttrInt*>(attribute)->value / 65535.0;
         }
     }
-    return std::make_shared<const CGColor>(CGColor{components});
+    return components;
 }
 
 PangoEllipsizeMode pangoEllipsizeMode(NSLineBreakMode mode) {
@@ -79,7 +87,41 @@ PangoEllipsizeMode pangoEllipsizeMode(NSLineBreakMode mode) {
     return PANGO_ELLIPSIZE_NONE;
 }
 
+// Whether glyphs shown straight through cairo look as their outlines filled through the context
+// would. Cairo applies the context's transform, clip and operator itself; the global alpha goes
+// into the colour. A mask clip, a blend mode that needs the context's own compositing, a transform
+// the context refuses to draw with, or antialiasing turned off all need the outlines.
+bool showsGlyphsDirectly(const CGContext& context) {
+    return context.state.blendMode == kCGBlendModeNormal && !context.state.mask && !context.state.singularCTM &&
+           cairo_get_antialias(context.cairo()) != CAIRO_ANTIALIAS_NONE;
+}
+
 }  // namespace
+
+struct TextLayout::Shape {
+    Shape(PangoLayout* shaped, CGFloat shapedWidth, CGFloat shapedHeight)
+        : layout(shaped), width(shapedWidth), height(shapedHeight) {}
+    ~Shape() { g_object_unref(layout); }
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
+
+    // A run of glyphs in one font and colour, with its origin on the baseline relative to the top
+    // left of the text. The glyphs belong to the layout, which never changes once shaped.
+    struct Run {
+        CGPoint origin;
+        PangoFont* font;
+        PangoGlyphString* glyphs;
+        std::array<CGFloat, 4> color;
+    };
+
+    PangoLayout* layout;
+    CGFloat width;
+    CGFloat height;
+    CGSize visibleSize = CGSizeZero;
+    std::vector<Run> runs;
+    // Pango objects belong to the thread whose font map made them.
+    std::thread::id thread = std::this_thread::get_id();
+};
 
 TextLayout::TextLayout(const std::string& text, UIFontPtr font, UIColorPtr color, NSTextAlignment alignment)
     : TextLayout(NSAttributedString(text), std::move(font), std::move(color), alignment) {}
@@ -87,6 +129,24 @@ TextLayout::TextLayout(const std::string& text, UIFontPtr font, UIColorPtr color
 TextLayout::TextLayout(NSAttributedString text, UIFontPtr font, UIColorPtr color, NSTextAlignment alignment)
     : text_(std::move(text)), font_(font ? std::move(font) : UIFont::systemFontOfSize(17)),
       color_(color ? std::move(color) : UIColor::blackColor()), alignment_(alignment) {}
+
+void TextLayout::setNumberOfLines(int lines) {
+    if (lines == numberOfLines_) return;
+    numberOfLines_ = lines;
+    forgetShapes();
+}
+
+void TextLayout::setLineBreakMode(NSLineBreakMode mode) {
+    if (mode == lineBreakMode_) return;
+    lineBreakMode_ = mode;
+    forgetShapes();
+}
+
+void TextLayout::setFontScale(CGFloat scale) {
+    if (scale == fontScale_) return;
+    fontScale_ = scale;
+    forgetShapes();
+}
 
 PangoLayout* TextLayout::createPangoLayout(PangoContext* context, CGFloat width, CGFloat height) const {
     PangoLayout* layout = pango_layout_new(context);
@@ -150,10 +210,10 @@ PangoLayout* TextLayout::createPangoLayout(PangoContext* context, CGFloat width,
     return layout;
 }
 
-// The size of the lines that show (the first numberOfLines of them): from the top of the first to
-// the bottom of the last, as wide as the widest.
-CGSize TextLayout::visibleSize(PangoLayout* layout) const {
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+// The lines that show are the first numberOfLines of them. They take the room from the top of the
+// first to the bottom of the last, as wide as the widest.
+void TextLayout::placeVisibleLines(Shape& shape) const {
+    PangoLayoutIter* iter = pango_layout_get_iter(shape.layout);
     int lines = 0;
     int left = INT_MAX, right = INT_MIN, top = 0, bottom = 0;
     do {
@@ -163,83 +223,95 @@ CGSize TextLayout::visibleSize(PangoLayout* layout) const {
         bottom = logical.y + logical.height;
         left = std::min(left, logical.x);
         right = std::max(right, logical.x + logical.width);
+        CGFloat x = points(logical.x);
+        const CGFloat baseline = points(pango_layout_iter_get_baseline(iter) - top);
+        for (const GSList* item = pango_layout_iter_get_line_readonly(iter)->runs; item; item = item->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(item->data);
+            shape.runs.push_back({CGPointMake(x, baseline), run->item->analysis.font, run->glyphs, colorOfRun(run)});
+            x += points(pango_glyph_string_get_width(run->glyphs));
+        }
         ++lines;
     } while ((numberOfLines_ <= 0 || lines < numberOfLines_) && pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
-    return CGSizeMake(points(right - left), points(bottom - top));
+    shape.visibleSize = CGSizeMake(points(right - left), points(bottom - top));
+}
+
+std::shared_ptr<const TextLayout::Shape> TextLayout::shape(CGFloat width, CGFloat height) const {
+    // The height shapes the text only when it decides how many lines to keep before ellipsizing.
+    const bool heightMatters = numberOfLines_ <= 0 && pangoEllipsizeMode(lineBreakMode_) != PANGO_ELLIPSIZE_NONE;
+    width = std::max<CGFloat>(width, 0);
+    height = heightMatters ? std::max<CGFloat>(height, 0) : 0;
+    const auto thread = std::this_thread::get_id();
+    const auto kept = std::find_if(shapes_.begin(), shapes_.end(), [&](const auto& shape) {
+        return shape->width == width && shape->height == height && shape->thread == thread;
+    });
+    if (kept != shapes_.end()) {
+        std::rotate(shapes_.begin(), kept, kept + 1);
+        return shapes_.front();
+    }
+    PangoContext* context = UIFontCreatePangoContext();
+    PangoLayout* layout = createPangoLayout(context, width, height);
+    g_object_unref(context);
+    auto made = std::make_shared<Shape>(layout, width, height);
+    placeVisibleLines(*made);
+    shapes_.insert(shapes_.begin(), made);
+    if (shapes_.size() > kKeptShapes) shapes_.pop_back();
+    return made;
 }
 
 CGSize TextLayout::sizeThatFits(CGFloat width) const {
     if (text_.length() == 0) return CGSizeZero;
-    PangoContext* context = UIFontCreatePangoContext();
-    PangoLayout* layout = createPangoLayout(context, width, 0);
-    const CGSize size = visibleSize(layout);
-    g_object_unref(layout);
-    g_object_unref(context);
+    const CGSize size = shape(width, 0)->visibleSize;
     return CGSizeMake(std::ceil(size.width), std::ceil(size.height));
 }
 
 void TextLayout::drawInRect(const CGContextRef& context, CGRect rect) const {
     cairo_t* cairo = CGContextGetCairo(context);
     if (!cairo || text_.length() == 0) return;
-    // The layout is made exactly as for measuring, in points and unhinted, so that the text wraps
-    // where sizeThatFits said it would; cairo still renders the outlines at the device's resolution.
-    PangoContext* pangoContext = UIFontCreatePangoContext();
-    PangoLayout* layout = createPangoLayout(pangoContext, rect.size.width, rect.size.height);
+    // The layout is the one measuring made, in points and unhinted, so that the text wraps where
+    // sizeThatFits said it would; cairo still renders the glyphs at the device's resolution.
+    const auto shaped = shape(rect.size.width, rect.size.height);
+    const bool direct = showsGlyphsDirectly(*context);
+    const CGFloat alpha = context->state.alpha;
     CGContextSaveGState(context);
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    int top = 0;
-    int lines = 0;
-    do {
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        if (lines == 0) top = logical.y;
-        CGFloat x = rect.origin.x + points(logical.x);
-        const CGFloat baseline = rect.origin.y + points(pango_layout_iter_get_baseline(iter) - top);
-        // Glyphs are filled as paths through the context so that text takes the context's alpha,
-        // blend mode and mask clip like every other fill.
-        for (const GSList* item = pango_layout_iter_get_line_readonly(iter)->runs; item; item = item->next) {
-            const auto* run = static_cast<const PangoGlyphItem*>(item->data);
-            CGContextBeginPath(context);
-            cairo_move_to(cairo, x, baseline);
-            pango_cairo_glyph_string_path(cairo, run->item->analysis.font, run->glyphs);
-            CGContextSetFillColorWithColor(context, colorOfRun(run));
+    cairo_save(cairo);
+    for (const Shape::Run& run : shaped->runs) {
+        const auto& color = run.color;
+        cairo_new_path(cairo);
+        cairo_move_to(cairo, rect.origin.x + run.origin.x, rect.origin.y + run.origin.y);
+        if (direct) {
+            cairo_set_source_rgba(cairo, color[0], color[1], color[2], color[3] * alpha);
+            pango_cairo_show_glyph_string(cairo, run.font, run.glyphs);
+        } else {
+            pango_cairo_glyph_string_path(cairo, run.font, run.glyphs);
+            CGContextSetFillColorWithColor(context, std::make_shared<const CGColor>(CGColor{{color.begin(), color.end()}}));
             CGContextFillPath(context);
-            x += points(pango_glyph_string_get_width(run->glyphs));
         }
-        ++lines;
-    } while ((numberOfLines_ <= 0 || lines < numberOfLines_) && pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
+    }
+    cairo_new_path(cairo);
+    cairo_restore(cairo);
     CGContextRestoreGState(context);
-    g_object_unref(layout);
-    g_object_unref(pangoContext);
 }
 
 CGRect TextLayout::caretRectAtEnd(CGFloat width) const {
-    PangoContext* context = UIFontCreatePangoContext();
-    PangoLayout* layout = createPangoLayout(context, width, 0);
+    const auto shaped = shape(width, 0);
+    PangoLayout* layout = shaped->layout;
     PangoRectangle caret;
     pango_layout_get_cursor_pos(layout, static_cast<int>(text_.string().size()), &caret, nullptr);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     PangoRectangle firstLine;
     pango_layout_iter_get_line_extents(iter, nullptr, &firstLine);
     pango_layout_iter_free(iter);
-    g_object_unref(layout);
-    g_object_unref(context);
     return CGRectMake(points(caret.x), points(caret.y - firstLine.y), 0, points(caret.height));
 }
 
 CGFloat TextLayout::fontScaleToFitWidth(CGFloat width, CGFloat minimumScaleFactor) const {
-    PangoContext* context = UIFontCreatePangoContext();
+    TextLayout unwrapped = *this;
+    unwrapped.setNumberOfLines(0);
+    unwrapped.setLineBreakMode(NSLineBreakByClipping);
     const auto fits = [&](CGFloat scale) {
-        TextLayout unwrapped = *this;
-        unwrapped.fontScale_ = scale;
-        unwrapped.numberOfLines_ = 0;
-        unwrapped.lineBreakMode_ = NSLineBreakByClipping;
-        PangoLayout* layout = unwrapped.createPangoLayout(context, 0, 0);
-        const bool result = unwrapped.visibleSize(layout).width <= width;
-        g_object_unref(layout);
-        return result;
+        unwrapped.setFontScale(scale);
+        return unwrapped.shape(0, 0)->visibleSize.width <= width;
     };
     CGFloat fitting = 1;
     if (!fits(1)) {
@@ -253,6 +325,5 @@ CGFloat TextLayout::fontScaleToFitWidth(CGFloat width, CGFloat minimumScaleFacto
             }
         }
     }
-    g_object_unref(context);
     return fitting;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGGeometry.h"
@@ -18,6 +20,11 @@ typedef struct _PangoLayout PangoLayout;
 // The font, colour and alignment given here apply where the text's own attributes say nothing; no
 // font means the system font at 17 points and no colour black, as for a new label. The paragraph
 // style of the first character sets the line spacing and the alignment of all lines.
+//
+// Shaping the text is the costly part, so a layout keeps the last few shapes it made (one for each
+// width it was measured or drawn at) until its text, style, number of lines, line break mode or
+// font scale change. Measuring and then drawing at the same width therefore shape once, and wrap
+// alike. Copies share the shapes they were made with.
 class TextLayout {
 public:
     TextLayout(const std::string& text, UIFontPtr font, UIColorPtr color,
@@ -26,10 +33,10 @@ public:
                NSTextAlignment alignment = NSTextAlignmentNatural);
 
     // 0 means as many lines as the text needs.
-    void setNumberOfLines(int lines) { numberOfLines_ = lines; }
-    void setLineBreakMode(NSLineBreakMode mode) { lineBreakMode_ = mode; }
+    void setNumberOfLines(int lines);
+    void setLineBreakMode(NSLineBreakMode mode);
     // Multiplies the size of every font of the text.
-    void setFontScale(CGFloat scale) { fontScale_ = scale; }
+    void setFontScale(CGFloat scale);
 
     // The size the text takes when laid out within width (0 or less: no limit), rounded up to
     // whole points. Empty text takes no room.
@@ -38,6 +45,10 @@ public:
     // Draws the text with its first line at the top of rect, wrapped and aligned within rect's
     // width (0 or less: no limit), in the context's current transform and alpha. The truncating
     // line break modes also cut the text short where it would run below rect.
+    //
+    // Where the context blends normally, has no mask clip and antialiases, the glyphs come from
+    // cairo's glyph cache, placed on whole device pixels; otherwise their outlines are filled
+    // through the context like any other shape. The two differ only in antialiasing.
     void drawInRect(const CGContextRef& context, CGRect rect) const;
 
     // The insertion point after the last character, for the text laid out within width as
@@ -49,8 +60,16 @@ public:
     CGFloat fontScaleToFitWidth(CGFloat width, CGFloat minimumScaleFactor) const;
 
 private:
+    // The text shaped for one width and height: the size of the lines that show, and their runs
+    // of glyphs placed ready to draw.
+    struct Shape;
+
     PangoLayout* createPangoLayout(PangoContext* context, CGFloat width, CGFloat height) const;
-    CGSize visibleSize(PangoLayout* layout) const;
+    // Measures the lines of the shape's layout that show and places their runs.
+    void placeVisibleLines(Shape& shape) const;
+    // The shape for the width and height, made now unless one made on this thread is kept.
+    std::shared_ptr<const Shape> shape(CGFloat width, CGFloat height) const;
+    void forgetShapes() { shapes_.clear(); }
 
     NSAttributedString text_;
     UIFontPtr font_;
@@ -59,4 +78,6 @@ private:
     int numberOfLines_ = 0;
     NSLineBreakMode lineBreakMode_ = NSLineBreakByWordWrapping;
     CGFloat fontScale_ = 1;
+    // Most recently used first.
+    mutable std::vector<std::shared_ptr<const Shape>> shapes_;
 };

@@ -13,6 +13,7 @@
 #include "platform/services/UNNotification.h"
 #include "platform/services/UNNotificationContent.h"
 #include "platform/services/UNUserNotificationCenter.h"
+#include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIApplicationBannerView.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -68,13 +69,15 @@ void UIApplication::registerForRemoteNotifications() {
         [weakSelf](const NSData& token) {
             dispatch_async(dispatch_get_main_queue(), [weakSelf, token] {
                 auto self = weakSelf.lock();
-                if (self && self->delegate_) self->delegate_->didRegisterForRemoteNotificationsWithDeviceToken(*self, token);
+                if (self && self->delegate_)
+                    self->delegate_->didRegisterForRemoteNotificationsWithDeviceToken(*self, token);
             });
         },
         [weakSelf](const std::shared_ptr<NSError>& error) {
             dispatch_async(dispatch_get_main_queue(), [weakSelf, error] {
                 auto self = weakSelf.lock();
-                if (self && self->delegate_) self->delegate_->didFailToRegisterForRemoteNotificationsWithError(*self, error);
+                if (self && self->delegate_)
+                    self->delegate_->didFailToRegisterForRemoteNotificationsWithError(*self, error);
             });
         });
 }
@@ -160,17 +163,42 @@ void UIApplication::installNotificationHooks() {
         auto self = weakSelf.lock();
         return self && self->state_ == UIApplicationStateActive;
     });
-    center->setBannerHook([weakSelf](const std::shared_ptr<UNNotification>& notification,
-                                     UNNotificationPresentationOptions) {
-        if (auto self = weakSelf.lock()) self->showBanner(notification);
-    });
+    center->setBannerHook(
+        [weakSelf](const std::shared_ptr<UNNotification>& notification, UNNotificationPresentationOptions) {
+            if (auto self = weakSelf.lock()) self->showBanner(notification);
+        });
     center->setRemoteNotificationHook([weakSelf](const PayloadValue& userInfo) {
         if (auto self = weakSelf.lock()) self->deliverToDelegate(userInfo);
     });
+    center->setPromptHook([weakSelf](UNAuthorizationOptions, std::function<void(bool)> answer) {
+        // The question waits for the next turn of the run loop: a request made while launching
+        // comes before the first screen is on view, and the alert needs a screen to cover.
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, answer = std::move(answer)] {
+            if (auto self = weakSelf.lock()) self->askForNotificationPermission(answer);
+        });
+    });
+}
+
+void UIApplication::askForNotificationPermission(const std::function<void(bool granted)>& answer) {
+    std::shared_ptr<UIViewController> presenter = keyWindow_ ? keyWindow_->rootViewController() : nullptr;
+    while (presenter && presenter->presentedViewController()) presenter = presenter->presentedViewController();
+    if (!presenter) {
+        NSLog("Cannot ask for permission to send notifications: there is no screen to ask on");
+        return;
+    }
+    auto alert = UIAlertController::alertControllerWithTitle(
+        std::string("\u201c") + kApplicationName + "\u201d Would Like to Send You Notifications",
+        "Notifications may include alerts, sounds and icon badges.", UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle("Don't Allow", UIAlertActionStyleDefault,
+                                                    [answer](const auto&) { answer(false); }));
+    alert->addAction(
+        UIAlertAction::actionWithTitle("Allow", UIAlertActionStyleDefault, [answer](const auto&) { answer(true); }));
+    presenter->presentViewController(alert, true);
 }
 
 void UIApplication::removeNotificationHooks() {
     const auto center = UNUserNotificationCenter::currentNotificationCenter();
+    center->setPromptHook(nullptr);
     center->setActiveStateHook(nullptr);
     center->setBannerHook(nullptr);
     center->setRemoteNotificationHook(nullptr);
@@ -209,6 +237,6 @@ void UIApplication::deliverToDelegate(const PayloadValue& userInfo) {
     if (!delegate_) return;
     delegate_->didReceiveRemoteNotification(
         *this, userInfo,
-        makeCompletionHandler<UIBackgroundFetchResult>("application:didReceiveRemoteNotification:fetchCompletionHandler:",
-                                                       [](UIBackgroundFetchResult) {}));
+        makeCompletionHandler<UIBackgroundFetchResult>(
+            "application:didReceiveRemoteNotification:fetchCompletionHandler:", [](UIBackgroundFetchResult) {}));
 }

@@ -87,6 +87,8 @@ public:
 
 private:
     void installNotificationHooks();
+    // The one-time question of the notification centre, as an alert over the front screen.
+    void askForNotificationPermission(const std::function<void(bool granted)>& answer);
     void removeNotificationHooks();
     void showBanner(const std::shared_ptr<UNNotification>& notification);
     void removeBanner(const UIApplicationBannerView* banner);

@@ -23,7 +23,7 @@ void UIApplicationDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIA
 void UIApplicationDelegate::didFailToRegisterForRemoteNotificationsWithError(UIApplication&,
                                                                              const std::shared_ptr<NSError>&) {}
 
-void UIApplicationDelegate::didReceiveRemoteNotification(UIApplication&, const PayloadValue&,
-                                                         std::function<void(UIBackgroundFetchResult)> completionHandler) {
+void UIApplicationDelegate::didReceiveRemoteNotification(
+    UIApplication&, const PayloadValue&, std::function<void(UIBackgroundFetchResult)> completionHandler) {
     if (completionHandler) completionHandler(UIBackgroundFetchResultNoData);
 }

@@ -1,6 +1,5 @@
-#include "platform/uikit/UIImage+Assets.h"
-
 #include "platform/uikit/AssetCatalog.h"
+#include "platform/uikit/UIImage+Assets.h"
 #include "platform/uikit/UIScreen.h"
 
 UIImagePtr UIImageNamed(const std::string& name) {

@@ -45,7 +45,9 @@ NSAttributedStringPtr UILabel::attributedText() const {
 }
 
 void UILabel::setAttributedText(NSAttributedStringPtr text) {
-    attributedText_ = std::move(text);
+    // A copy, as on the platform: the label's kept layouts would not follow later changes to a
+    // mutable string.
+    attributedText_ = text ? std::make_shared<NSAttributedString>(*text) : nullptr;
     text_.reset();
     // The label's style properties follow what the text says at its first character.
     if (attributedText_ && attributedText_->length() > 0) {
@@ -74,6 +76,7 @@ void UILabel::setFont(UIFontPtr font) {
 void UILabel::setTextColor(UIColorPtr color) {
     textColor_ = color ? std::move(color) : UIColor::blackColor();
     applyToAttributedText(NSForegroundColorAttributeName, textColor_);
+    forgetLayouts();
     setNeedsDisplay();
 }
 
@@ -93,6 +96,7 @@ void UILabel::setTextAlignment(NSTextAlignment alignment) {
         }
         attributedText_ = copy;
     }
+    forgetLayouts();
     setNeedsDisplay();
 }
 
@@ -115,47 +119,66 @@ void UILabel::setLineBreakMode(NSLineBreakMode mode) {
 
 void UILabel::setAdjustsFontSizeToFitWidth(bool adjusts) {
     adjustsFontSizeToFitWidth_ = adjusts;
+    shrunkLayout_.reset();
     setNeedsDisplay();
 }
 
 void UILabel::setMinimumScaleFactor(CGFloat factor) {
     minimumScaleFactor_ = factor;
+    shrunkLayout_.reset();
     setNeedsDisplay();
 }
 
+void UILabel::forgetLayouts() {
+    layout_.reset();
+    shrunkLayout_.reset();
+}
+
 void UILabel::textDidChange() {
+    forgetLayouts();
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
 }
 
-TextLayout UILabel::makeLayout() const {
-    TextLayout layout = attributedText_ ? TextLayout(*attributedText_, font_, textColor_, textAlignment_)
-                                        : TextLayout(text_.value_or(""), font_, textColor_, textAlignment_);
-    layout.setNumberOfLines(static_cast<int>(std::max(numberOfLines_, 0L)));
-    layout.setLineBreakMode(lineBreakMode_);
-    return layout;
+const TextLayout& UILabel::layout() const {
+    if (!layout_) {
+        layout_ = attributedText_ ? TextLayout(*attributedText_, font_, textColor_, textAlignment_)
+                                  : TextLayout(text_.value_or(""), font_, textColor_, textAlignment_);
+        layout_->setNumberOfLines(static_cast<int>(std::max(numberOfLines_, 0L)));
+        layout_->setLineBreakMode(lineBreakMode_);
+    }
+    return *layout_;
 }
 
-CGSize UILabel::sizeThatFits(CGSize size) const {
-    return makeLayout().sizeThatFits(numberOfLines_ == 1 ? 0 : size.width);
+const TextLayout& UILabel::drawnLayout(CGSize size) const {
+    if (!adjustsFontSizeToFitWidth_) return layout();
+    // Finding the scale shapes the text many times over, so the result stays until the size or
+    // the text changes.
+    if (!shrunkLayout_ || !(shrunkLayoutSize_ == size)) {
+        shrunkLayout_ = layout();
+        shrunkLayout_->setFontScale(fittingFontScale(layout(), size));
+        shrunkLayoutSize_ = size;
+    }
+    return *shrunkLayout_;
 }
 
-CGSize UILabel::intrinsicContentSize() const { return makeLayout().sizeThatFits(0); }
+CGSize UILabel::sizeThatFits(CGSize size) const { return layout().sizeThatFits(numberOfLines_ == 1 ? 0 : size.width); }
 
-CGFloat UILabel::fittingFontScale(const TextLayout& layout, CGRect bounds) const {
-    if (!adjustsFontSizeToFitWidth_) return 1;
+CGSize UILabel::intrinsicContentSize() const { return layout().sizeThatFits(0); }
+
+CGFloat UILabel::fittingFontScale(const TextLayout& layout, CGSize size) const {
     const CGFloat smallest =
         std::clamp(std::max(minimumScaleFactor_, kSmallestFontSize / std::max(font_->pointSize(), kSmallestFontSize)),
                    0.0, 1.0);
-    if (numberOfLines_ == 1) return layout.fontScaleToFitWidth(bounds.size.width, smallest);
+    if (numberOfLines_ == 1) return layout.fontScaleToFitWidth(size.width, smallest);
     // Several lines fit when every line the text wraps into shows within the height.
     const auto fits = [&](CGFloat scale) {
         TextLayout scaled = layout;
         scaled.setFontScale(scale);
-        const CGFloat shown = scaled.sizeThatFits(bounds.size.width).height;
+        const CGFloat shown = scaled.sizeThatFits(size.width).height;
         scaled.setNumberOfLines(0);
-        const CGFloat needed = scaled.sizeThatFits(bounds.size.width).height;
-        return needed <= shown && needed <= bounds.size.height;
+        const CGFloat needed = scaled.sizeThatFits(size.width).height;
+        return needed <= shown && needed <= size.height;
     };
     if (fits(1)) return 1;
     if (!fits(smallest)) return smallest;
@@ -172,9 +195,8 @@ void UILabel::drawRect(CGRect) {
     const CGContextRef context = UIGraphicsGetCurrentContext();
     const std::optional<std::string> shown = text();
     if (!context || !shown || shown->empty()) return;
-    TextLayout layout = makeLayout();
     const CGRect area = bounds();
-    layout.setFontScale(fittingFontScale(layout, area));
+    const TextLayout& layout = drawnLayout(area.size);
     // The text sits in the middle of the bounds; text taller than the bounds starts at the top and
     // is cut short at the bottom.
     const CGFloat height = std::min(layout.sizeThatFits(area.size.width).height, area.size.height);

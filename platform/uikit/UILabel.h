@@ -15,6 +15,10 @@
 // points in black, and cuts text that does not fit short at its tail. Setting the font, the colour
 // or the alignment of a label that shows attributed text applies them to the whole text, and
 // setting plain text drops the attributed text.
+//
+// A label shapes its text once and keeps the shapes until its text, style or size changes, so
+// drawing it again costs only the glyphs. Like the platform, it copies the attributed text it is
+// given.
 class UILabel : public UIView {
 public:
     UILabel();
@@ -55,9 +59,13 @@ public:
     void drawRect(CGRect rect) override;
 
 private:
-    TextLayout makeLayout() const;
-    // The font scale the text is drawn at within bounds.
-    CGFloat fittingFontScale(const TextLayout& layout, CGRect bounds) const;
+    // The text laid out at its own font size, made when first needed.
+    const TextLayout& layout() const;
+    // The layout the text is drawn with in bounds of the given size: shrunk when it must fit.
+    const TextLayout& drawnLayout(CGSize size) const;
+    // The font scale the text is drawn at within bounds of the given size.
+    CGFloat fittingFontScale(const TextLayout& layout, CGSize size) const;
+    void forgetLayouts();
     void textDidChange();
     // Rewrites one attribute over the whole attributed text, as the label's own setters do.
     void applyToAttributedText(const NSAttributedStringKey& name, NSAttributeValue value);
@@ -71,4 +79,7 @@ private:
     NSLineBreakMode lineBreakMode_ = NSLineBreakByTruncatingTail;
     bool adjustsFontSizeToFitWidth_ = false;
     CGFloat minimumScaleFactor_ = 0;
+    mutable std::optional<TextLayout> layout_;
+    mutable std::optional<TextLayout> shrunkLayout_;
+    mutable CGSize shrunkLayoutSize_ = CGSizeZero;
 };

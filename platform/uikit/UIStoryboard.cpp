@@ -1,6 +1,7 @@
 #include "platform/uikit/UIStoryboard.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/foundation/NSLog.h"
@@ -13,30 +14,84 @@
 
 using nlohmann::json;
 
+namespace {
+
+bool readTextFile(const std::string& path, std::string* text) {
+    std::ifstream file(path);
+    if (!file) return false;
+    std::stringstream contents;
+    contents << file.rdbuf();
+    *text = contents.str();
+    return true;
+}
+
+// The scenes a scene file holds: a document with a "scenes" list, a bare list, or one scene.
+std::optional<json> scenesOfSceneFile(const json& contents) {
+    if (contents.is_object() && contents.contains("scenes")) {
+        return contents["scenes"].is_array() ? std::optional<json>(contents["scenes"]) : std::nullopt;
+    }
+    if (contents.is_array()) return contents;
+    if (contents.is_object()) return json::array({contents});
+    return std::nullopt;
+}
+
+// Screens written by different people live in files of their own; the storyboard lists them under
+// "sceneFiles", and their scenes join the storyboard's before anything is checked, so a scene file
+// is held to the same rules as the storyboard itself.
+std::string mergeSceneFiles(json& document, const std::string& name, const std::string& directory) {
+    if (!document.is_object() || !document.contains("sceneFiles")) return "";
+    const std::string prefix = "Storyboard '" + name + "': ";
+    const json files = document["sceneFiles"];
+    document.erase("sceneFiles");
+    if (!files.is_array()) return prefix + "'sceneFiles' is not a list of file names";
+    if (!document.contains("scenes")) document["scenes"] = json::array();
+    if (!document["scenes"].is_array()) return prefix + "no list of scenes";
+    for (const auto& file : files) {
+        if (!file.is_string()) return prefix + "'sceneFiles' is not a list of file names";
+        const std::string relativePath = file.get<std::string>();
+        std::string text;
+        if (!readTextFile(directory + "/" + relativePath, &text)) {
+            return prefix + "could not read scene file '" + relativePath + "'";
+        }
+        const json contents = json::parse(text, nullptr, false);
+        const std::optional<json> scenes = contents.is_discarded() ? std::nullopt : scenesOfSceneFile(contents);
+        if (!scenes) return prefix + "scene file '" + relativePath + "' holds no scenes";
+        for (const auto& scene : *scenes) document["scenes"].push_back(scene);
+    }
+    return "";
+}
+
+}  // namespace
+
 std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(const std::string& name) {
     return storyboardWithContentsOfFile(std::string(QB_RESOURCES_DIR) + "/" + name + ".storyboard.json");
 }
 
 std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithContentsOfFile(const std::string& path, std::string* error) {
-    std::ifstream file(path);
-    if (!file) {
+    std::string text;
+    if (!readTextFile(path, &text)) {
         const std::string message = "Could not read storyboard " + path;
         NSLog("%@", message);
         if (error) *error = message;
         return nullptr;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (const auto suffix = name.find(".storyboard.json"); suffix != std::string::npos) name.resize(suffix);
-    return storyboardWithJSON(text.str(), name, error);
+    const auto slash = path.find_last_of('/');
+    return load(text, name, slash == std::string::npos ? "." : path.substr(0, slash), error);
 }
 
 std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithJSON(const std::string& text, const std::string& name,
                                                                std::string* error) {
-    const json document = json::parse(text, nullptr, false);
+    return load(text, name, QB_RESOURCES_DIR, error);
+}
+
+std::shared_ptr<UIStoryboard> UIStoryboard::load(const std::string& text, const std::string& name,
+                                                 const std::string& sceneFilesDirectory, std::string* error) {
+    json document = json::parse(text, nullptr, false);
     std::string problem = document.is_discarded() ? "Storyboard '" + name + "': not valid JSON"
-                                                  : UIStoryboardCheckDocument(document, name);
+                                                  : mergeSceneFiles(document, name, sceneFilesDirectory);
+    if (problem.empty()) problem = UIStoryboardCheckDocument(document, name);
     if (!problem.empty()) {
         NSLog("%@", problem);
         if (error) *error = problem;

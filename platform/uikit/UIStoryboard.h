@@ -29,7 +29,7 @@ public:
     static std::shared_ptr<UIStoryboard> storyboardWithName(const std::string& name);
     static std::shared_ptr<UIStoryboard> storyboardWithContentsOfFile(const std::string& path,
                                                                       std::string* error = nullptr);
-    // The name only appears in messages.
+    // The name only appears in messages; the scene files it lists are found in resources/.
     static std::shared_ptr<UIStoryboard> storyboardWithJSON(const std::string& text, const std::string& name,
                                                             std::string* error = nullptr);
 
@@ -50,6 +50,9 @@ public:
 
 private:
     UIStoryboard() = default;
+    // Scene files that the document lists are read from sceneFilesDirectory.
+    static std::shared_ptr<UIStoryboard> load(const std::string& text, const std::string& name,
+                                              const std::string& sceneFilesDirectory, std::string* error);
 
     std::string name_;
     CGSize referenceSize_{};

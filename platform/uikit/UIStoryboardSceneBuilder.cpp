@@ -18,6 +18,23 @@ using nlohmann::json;
 
 namespace {
 
+// Outlet names by view, held weakly so that a name never outlives its view or reaches a new view
+// that happens to reuse the address.
+struct OutletName {
+    std::weak_ptr<UIView> view;
+    std::string name;
+};
+std::map<const UIView*, OutletName>& outletNames() {
+    static std::map<const UIView*, OutletName> names;
+    return names;
+}
+
+void rememberOutletName(const std::shared_ptr<UIView>& view, const std::string& name) {
+    auto& names = outletNames();
+    std::erase_if(names, [](const auto& entry) { return entry.second.view.expired(); });
+    names[view.get()] = {view, name};
+}
+
 const std::set<std::string> structureKeys = {"id", "class", "subviews", "outlets", "actions", "prototypes", "reuseIdentifier"};
 
 // One build of one scene: the objects by id, and the outlets to connect once they all exist.
@@ -131,6 +148,8 @@ private:
             if (!setter || object == objects_.end() || !(*setter)(owner, object->second)) {
                 NSLog("Storyboard scene '%@': outlet '%@' of %@ cannot hold '%@'", sceneIdentifier_, name, ownerClass,
                       target.get<std::string>());
+            } else if (const auto* view = std::get_if<std::shared_ptr<UIView>>(&object->second)) {
+                rememberOutletName(*view, name);
             }
         }
     }
@@ -152,6 +171,13 @@ private:
 std::shared_ptr<UIView> UIStoryboardBuildSceneView(const json& scene, CGSize referenceSize, UIViewController& owner) {
     return SceneBuild(scene.at("identifier").get<std::string>(), scene.at("class").get<std::string>(), owner)
         .buildScene(scene, referenceSize);
+}
+
+std::optional<std::string> UIStoryboardOutletNameOfView(const UIView& view) {
+    const auto& names = outletNames();
+    const auto found = names.find(&view);
+    if (found == names.end() || found->second.view.lock().get() != &view) return std::nullopt;
+    return found->second.name;
 }
 
 std::optional<UIControlEvents> UIStoryboardControlEventNamed(const std::string& name) {

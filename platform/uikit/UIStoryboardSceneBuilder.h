@@ -20,6 +20,10 @@ class UIViewController;
 std::shared_ptr<UIView> UIStoryboardBuildSceneView(const nlohmann::json& scene, CGSize referenceSize,
                                                    UIViewController& owner);
 
+// The outlet name a storyboard connected to the view, for tools that address views by it (the
+// automation runner's outlet: targets and its dump); nothing when no outlet holds the view.
+std::optional<std::string> UIStoryboardOutletNameOfView(const UIView& view);
+
 // The names the storyboard uses for control events, layout attributes and relations.
 std::optional<UIControlEvents> UIStoryboardControlEventNamed(const std::string& name);
 std::optional<NSLayoutAttribute> UIStoryboardLayoutAttributeNamed(const std::string& name);

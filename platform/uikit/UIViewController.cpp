@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "platform/foundation/NSLog.h"
+#include "platform/services/AnalyticsClient.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIScreen.h"
@@ -211,6 +212,11 @@ void UIViewController::sendAppearance(AppearancePhase phase, bool animated) {
             if (appearance_ != Appearance::appearing) return;
             appearance_ = Appearance::appeared;
             viewDidAppear(animated);
+            // The analytics client counts the screens people see on its own, as the platform's
+            // does: each storyboard screen under its identifier, containers not at all.
+            if (!sceneIdentifier_.empty() && !childViewControllerForAppearance()) {
+                AnalyticsClient::logScreenView(sceneIdentifier_);
+            }
             break;
         case AppearancePhase::willDisappear:
             if (!isAppearing()) return;

@@ -54,8 +54,8 @@ TEST_F(AutomationRunnerTest, TypingGoesToTheFirstResponder) {
 }
 
 TEST_F(AutomationRunnerTest, SnapshotWritesAPngOfTheDevicePixelSize) {
-    for (const auto& [device, width, height] :
-         {std::tuple{"phone-tall", 1125u, 2436u}, std::tuple{"phone", 750u, 1334u}, std::tuple{"tablet", 1536u, 2048u}}) {
+    for (const auto& [device, width, height] : {std::tuple{"phone-tall", 1125u, 2436u},
+                                                std::tuple{"phone", 750u, 1334u}, std::tuple{"tablet", 1536u, 2048u}}) {
         SCOPED_TRACE(device);
         ASSERT_EQ(run("snapshot " + file("screen.png") + "\n", device), 0);
         const auto image = UIImageWithContentsOfFile(file("screen.png"));

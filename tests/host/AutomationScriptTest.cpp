@@ -6,17 +6,18 @@ namespace {
 
 TEST(AutomationScript, ParsesEveryStepAndTargetForm) {
     std::string error;
-    const auto steps = parseAutomationScript("# comment\n"
-                                             "tap 12.5,40\n"
-                                             "\n"
-                                             "tap title:Save photo\n"
-                                             "drag tag:3 \"title:Two words\" 4\n"
-                                             "drag outlet:slider action:saveButton:\n"
-                                             "type  Hello there \n"
-                                             "wait 0.25\n"
-                                             "snapshot out.png\n"
-                                             "dump \"tree dump.json\"\r\n",
-                                             &error);
+    const auto steps = parseAutomationScript(
+        "# comment\n"
+        "tap 12.5,40\n"
+        "\n"
+        "tap title:Save photo\n"
+        "drag tag:3 \"title:Two words\" 4\n"
+        "drag outlet:slider action:saveButton:\n"
+        "type  Hello there \n"
+        "wait 0.25\n"
+        "snapshot out.png\n"
+        "dump \"tree dump.json\"\r\n",
+        &error);
     ASSERT_TRUE(steps) << error;
     ASSERT_EQ(steps->size(), 8u);
     const auto& tapPoint = (*steps)[0];

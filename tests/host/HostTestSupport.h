@@ -37,7 +37,8 @@ struct ChildRun {
 inline ChildRun runThisProgram(const std::string& filter, const std::string& environment,
                                const std::string& wrapper = "") {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = wrapper + " env " + environment + " '" + self + "' --gtest_filter='" + filter + "' 2>&1";
+    const std::string command =
+        wrapper + " env " + environment + " '" + self + "' --gtest_filter='" + filter + "' 2>&1";
     ChildRun result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;

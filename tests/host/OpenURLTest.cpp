@@ -36,20 +36,21 @@ TEST(OpenURL, ARegisteredSchemeOpensThroughItsDesktopHandler) {
     const auto applications = directory.path() / "data" / "applications";
     std::filesystem::create_directories(applications);
     const std::string received = (directory.path() / "received.txt").string();
-    const std::string handler = writeFile(directory.path() / "handler.sh",
-                                          "#!/bin/sh\nprintf '%s' \"$1\" > '" + received + ".part' && mv '" +
-                                              received + ".part' '" + received + "'\n");
+    const std::string handler =
+        writeFile(directory.path() / "handler.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + received + ".part' && mv '" +
+                                                       received + ".part' '" + received + "'\n");
     std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
     writeFile(applications / "qbtest-handler.desktop",
               "[Desktop Entry]\nType=Application\nName=Test handler\nExec=" + handler +
                   " %u\nMimeType=x-scheme-handler/qbtest;\nNoDisplay=true\n");
-    writeFile(applications / "mimeapps.list", "[Default Applications]\nx-scheme-handler/qbtest=qbtest-handler.desktop\n");
+    writeFile(applications / "mimeapps.list",
+              "[Default Applications]\nx-scheme-handler/qbtest=qbtest-handler.desktop\n");
 
-    const ChildRun child = runThisProgram(
-        "OpenURLChild.*", std::string(kChildMarker) + "=" + received + " XDG_DATA_HOME='" +
-                              (directory.path() / "data").string() + "' XDG_CONFIG_HOME='" +
-                              (directory.path() / "config").string() + "' XDG_DATA_DIRS='" +
-                              (directory.path() / "none").string() + "'");
+    const ChildRun child =
+        runThisProgram("OpenURLChild.*", std::string(kChildMarker) + "=" + received + " XDG_DATA_HOME='" +
+                                             (directory.path() / "data").string() + "' XDG_CONFIG_HOME='" +
+                                             (directory.path() / "config").string() + "' XDG_DATA_DIRS='" +
+                                             (directory.path() / "none").string() + "'");
     EXPECT_EQ(child.status, 0) << child.output;
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }

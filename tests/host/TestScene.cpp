@@ -24,7 +24,8 @@ void TypingView::deleteBackward() {
 namespace {
 
 // A named action as the storyboard wires one, counting its calls.
-UIControl::Action countingAction(const std::shared_ptr<TestScene>& scene, const std::string& name, int TestScene::*counter) {
+UIControl::Action countingAction(const std::shared_ptr<TestScene>& scene, const std::string& name,
+                                 int TestScene::*counter) {
     UIControl::Action action;
     action.target = scene;
     action.targetAddress = scene.get();

@@ -71,7 +71,8 @@ class BannerDelegate : public UNUserNotificationCenterDelegate {
 public:
     std::vector<std::string> responses;
 
-    void willPresentNotification(const std::shared_ptr<UNUserNotificationCenter>&, const std::shared_ptr<UNNotification>&,
+    void willPresentNotification(const std::shared_ptr<UNUserNotificationCenter>&,
+                                 const std::shared_ptr<UNNotification>&,
                                  std::function<void(UNNotificationPresentationOptions)> completionHandler) override {
         completionHandler(UNNotificationPresentationOptionBanner);
     }

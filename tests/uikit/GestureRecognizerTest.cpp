@@ -212,7 +212,7 @@ TEST_F(GestureRecognizers, ASyntheticPinchReachesThePinchRecognizersUnderItsCent
     Clock::advance(0.5);
     touches->changePinch(2);
     EXPECT_EQ(pinch->scale(), 2);
-    EXPECT_EQ(pinch->velocity(), 2);
+    EXPECT_NEAR(pinch->velocity(), 2, 1e-6) << "timestamps are seconds, so a late clock rounds the interval";
     EXPECT_EQ(pinch->locationInView(sticker).x, 50);
     touches->endPinch();
     touches->beginPinch(CGPointMake(10, 10));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,19 @@ Ink render(UILabel& label, CGSize canvas) {
         previousRowInked = rowInked;
     }
     return ink;
+}
+
+CGImageRef picture(UILabel& label, CGSize canvas) {
+    auto context = CGBitmapContextCreate(size_t(canvas.width * kScale), size_t(canvas.height * kScale), false, kScale);
+    UIViewRenderer::renderTree(context, label);
+    return CGBitmapContextCreateImage(context);
+}
+
+bool samePixels(const CGImage& a, const CGImage& b) {
+    for (size_t y = 0; y < a.height(); ++y) {
+        if (!std::equal(a.pixel(0, y), a.pixel(0, y) + a.width() * 4, b.pixel(0, y))) return false;
+    }
+    return true;
 }
 
 std::shared_ptr<UILabel> makeLabel(CGRect frame, const std::string& text, long lines = 1) {
@@ -166,6 +181,52 @@ TEST(Label, AdjustsFontSizeShrinksSeveralLinesIntoTheHeight) {
     const Ink ink = render(*label, {200, 100});
     EXPECT_GE(ink.lineTops.size(), 4u);
     EXPECT_LE(ink.maxY, 60);
+}
+
+TEST(Label, ChangesAfterADrawShowInTheNextDraw) {
+    struct Change {
+        const char* name;
+        std::function<void(UILabel&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"text", [](UILabel& label) { label.setText("Held Tall Kit"); }},
+        {"attributed text", [](UILabel& label) { label.setAttributedText(withKern(kTallWords, 3)); }},
+        {"font", [](UILabel& label) { label.setFont(dejaVu(14)); }},
+        {"colour", [](UILabel& label) { label.setTextColor(UIColor::redColor()); }},
+        {"alignment", [](UILabel& label) { label.setTextAlignment(NSTextAlignmentRight); }},
+        {"lines", [](UILabel& label) { label.setNumberOfLines(0); }},
+        {"line break", [](UILabel& label) { label.setLineBreakMode(NSLineBreakByCharWrapping); }},
+        {"width", [](UILabel& label) { label.setFrame(CGRectMake(0, 0, 110, 100)); }},
+        {"shrinking", [](UILabel& label) { label.setAdjustsFontSizeToFitWidth(true); }},
+    };
+    const CGSize canvas = CGSizeMake(200, 100);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        auto drawn = makeLabel(CGRectMake(0, 0, 170, 100), kTallWords, 2);
+        const auto before = picture(*drawn, canvas);
+        const CGSize sizeBefore = drawn->sizeThatFits(CGSizeMake(170, 100));
+        change.apply(*drawn);
+        auto fresh = makeLabel(CGRectMake(0, 0, 170, 100), kTallWords, 2);
+        change.apply(*fresh);
+        const auto after = picture(*drawn, canvas);
+        EXPECT_FALSE(samePixels(*after, *before));
+        EXPECT_TRUE(samePixels(*after, *picture(*fresh, canvas)));
+        EXPECT_EQ(drawn->sizeThatFits(CGSizeMake(170, 100)), fresh->sizeThatFits(CGSizeMake(170, 100)));
+        EXPECT_EQ(drawn->intrinsicContentSize(), fresh->intrinsicContentSize());
+        if (change.name == std::string("text") || change.name == std::string("font")) {
+            EXPECT_NE(drawn->sizeThatFits(CGSizeMake(170, 100)), sizeBefore);
+        }
+    }
+}
+
+TEST(Label, KeepsItsOwnCopyOfTheAttributedText) {
+    auto text = std::make_shared<NSMutableAttributedString>("Hello");
+    auto label = makeLabel(CGRectMake(0, 0, 300, 40), "");
+    label->setAttributedText(text);
+    const CGSize size = label->sizeThatFits(CGSizeZero);
+    text->addAttribute(NSKernAttributeName, CGFloat(10), NSMakeRange(0, text->length()));
+    EXPECT_FALSE(label->attributedText()->attribute(NSKernAttributeName, 0));
+    EXPECT_EQ(label->sizeThatFits(CGSizeZero), size);
 }
 
 TEST(Label, StyleSettersApplyToTheWholeAttributedText) {

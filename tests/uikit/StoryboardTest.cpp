@@ -15,6 +15,7 @@
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIStoryboard.h"
+#include "platform/uikit/UIStoryboardSceneBuilder.h"
 #include "platform/uikit/UIStoryboardSegue.h"
 #include "tests/uikit/ViewControllerTestHarness.h"
 
@@ -111,6 +112,9 @@ TEST_F(Storyboard, TheSceneViewComesWithItsAttributesOutletsAndConstraintsFitted
     auto label = home->titleLabel.lock();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->superview(), root);
+
+    EXPECT_EQ(UIStoryboardOutletNameOfView(*home->nextButton), "nextButton") << "tools address views by outlet";
+    EXPECT_EQ(UIStoryboardOutletNameOfView(*root), std::nullopt);
 }
 
 TEST_F(Storyboard, AButtonsActionReachesTheScreenWhichPreparesAndPerformsTheSegue) {

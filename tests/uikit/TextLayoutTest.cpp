@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/graphics/CGContext.h"
@@ -48,6 +50,21 @@ Ink drawn(const TextLayout& layout, CGRect rect, CGSize canvas, CGFloat scale = 
     auto context = CGBitmapContextCreate(size_t(canvas.width * scale), size_t(canvas.height * scale), false, scale);
     layout.drawInRect(context, rect);
     return inkOf(context);
+}
+
+// A canvas whose mask clip lets through the given fraction of its width, from the left. Any mask
+// clip, even one that lets everything through, sends text down the route that fills outlines.
+CGContextRef canvasClippedToMask(CGSize canvas, CGFloat scale, double passingFraction) {
+    const size_t width = size_t(canvas.width * scale), height = size_t(canvas.height * scale);
+    auto context = CGBitmapContextCreate(width, height, false, scale);
+    auto mask = CGImage::create(width, height);
+    for (size_t y = 0; y < height; ++y) {
+        for (size_t x = 0; x < width; ++x) {
+            std::fill_n(mask->mutableData() + y * mask->bytesPerRow() + x * 4, 4, x < width * passingFraction ? 255 : 0);
+        }
+    }
+    CGContextClipToMask(context, CGRectMake(0, 0, canvas.width, canvas.height), mask);
+    return context;
 }
 
 NSAttributedString withKern(const std::string& text, CGFloat kern) {
@@ -184,6 +201,78 @@ TEST(TextLayout, AttributeColourAppliesToItsRangeOnly) {
     }
     EXPECT_GT(redPixels, 50);
     EXPECT_NEAR(bluePixels, redPixels, redPixels / 4);
+}
+
+// How far a channel of each pixel of one image lies outside the range that channel takes in the
+// pixel's neighbourhood in the other, at worst. Text drawn half a pixel apart stays within it.
+int worstExcessOverNeighbours(const CGImage& image, const CGImage& reference, int channel) {
+    int worst = 0;
+    const int width = int(image.width()), height = int(image.height());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int lowest = 255, highest = 0;
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
+                    lowest = std::min<int>(lowest, reference.pixel(nx, ny)[channel]);
+                    highest = std::max<int>(highest, reference.pixel(nx, ny)[channel]);
+                }
+            }
+            const int value = image.pixel(x, y)[channel];
+            worst = std::max({worst, lowest - value, value - highest});
+        }
+    }
+    return worst;
+}
+
+TEST(TextLayout, GlyphCacheAndFilledOutlinesDrawTheSameInk) {
+    NSMutableAttributedString text(kSentence);
+    text.addAttribute(NSForegroundColorAttributeName, UIColor::blueColor(), NSMakeRange(4, 11));
+    text.addAttribute(NSKernAttributeName, 1.5, NSMakeRange(20, 10));
+    const TextLayout layout(text, dejaVu(15), UIColor::redColor());
+    const CGSize canvas = CGSizeMake(200, 80);
+    // The glyph cache places each glyph on a whole device pixel, up to half a pixel from where its
+    // outline lies, which shades a glyph's edges differently, most of all at scale 1.
+    struct Case {
+        CGFloat scale;
+        int tolerance;
+    };
+    for (const Case& c : {Case{1, 96}, Case{3, 48}}) {
+        const CGFloat scale = c.scale;
+        for (CGFloat alpha : {1.0, 0.4}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " alpha " << alpha);
+            auto cached = CGBitmapContextCreate(size_t(canvas.width * scale), size_t(canvas.height * scale), false, scale);
+            auto outlined = canvasClippedToMask(canvas, scale, 1);
+            for (const auto& context : {cached, outlined}) {
+                CGContextSetAlpha(context, alpha);
+                layout.drawInRect(context, CGRectMake(10, 5, 180, 70));
+            }
+            const auto a = CGBitmapContextCreateImage(cached), b = CGBitmapContextCreateImage(outlined);
+            for (int channel : {0, 2, 3}) {
+                SCOPED_TRACE(channel);
+                double sums[2] = {};
+                for (size_t y = 0; y < a->height(); ++y) {
+                    for (size_t x = 0; x < a->width(); ++x) {
+                        sums[0] += a->pixel(x, y)[channel];
+                        sums[1] += b->pixel(x, y)[channel];
+                    }
+                }
+                ASSERT_GT(sums[1], 1000);
+                EXPECT_NEAR(sums[0] / sums[1], 1, 0.02);
+                EXPECT_LE(worstExcessOverNeighbours(*a, *b, channel), c.tolerance * alpha);
+                EXPECT_LE(worstExcessOverNeighbours(*b, *a, channel), c.tolerance * alpha);
+            }
+        }
+    }
+}
+
+TEST(TextLayout, AMaskClipStillClipsTheText) {
+    // The line runs past the canvas; the mask lets through its left 200 pixels.
+    auto context = canvasClippedToMask(CGSizeMake(200, 40), 2, 0.5);
+    TextLayout(kSentence, dejaVu(20), nullptr).drawInRect(context, CGRectMake(0, 0, 200, 40));
+    const Ink ink = inkOf(context);
+    EXPECT_LT(ink.minX, 10);
+    EXPECT_LT(ink.maxX, 200);
+    EXPECT_GT(ink.maxX, 180);
 }
 
 TEST(TextLayout, ShrinksALongLineToFitTheWidth) {

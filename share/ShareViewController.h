@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSError.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/uikit/NSLayoutConstraint.h"
+#include "platform/uikit/UIAlertAction.h"
+#include "platform/uikit/UIViewController.h"
+
+class UIButton;
+class UIImageView;
+
+// The last screen of both editors: it shows the finished picture, saves it to the photo album and
+// leaves by dismissing itself. The presenting editor hands the picture over with setFinalImage
+// before presenting the screen; the image view takes it once, when the view loads.
+class ShareViewController : public UIViewController {
+public:
+    ShareViewController();
+
+    std::shared_ptr<ShareViewController> shared_from_this() {
+        return std::static_pointer_cast<ShareViewController>(UIViewController::shared_from_this());
+    }
+
+    // Never nullptr: until an editor hands a picture over, an empty picture stands in.
+    const UIImagePtr& finalImage() const { return finalImage_; }
+    void setFinalImage(UIImagePtr image);
+
+    std::shared_ptr<UIImageView> finalImageView() const { return finalImageView_.lock(); }
+    void setFinalImageView(const std::shared_ptr<UIImageView>& view) { finalImageView_ = view; }
+    std::shared_ptr<UIButton> savetoLibBtn() const { return savetoLibBtn_; }
+    void setSavetoLibBtn(const std::shared_ptr<UIButton>& button) { savetoLibBtn_ = button; }
+    NSLayoutConstraintPtr savebtnBottomConstraint() const { return savebtnBottomConstraint_; }
+    void setSavebtnBottomConstraint(const NSLayoutConstraintPtr& constraint) { savebtnBottomConstraint_ = constraint; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // Storyboard actions; the sender is not read.
+    void cancelButton(const std::shared_ptr<UIButton>& sender);
+    // Starts a save of the picture to the photo album on every tap, even while an earlier one is
+    // still under way; each save reports through image(...).
+    void saveButton(const std::shared_ptr<UIButton>& sender);
+
+    // The photo album's report on one save (image:didFinishSavingWithError:contextInfo:).
+    void image(const UIImagePtr& image, const std::shared_ptr<NSError>& error, void* contextInfo);
+
+    // Presents an alert with one default-style action per title; the handler at the same index
+    // runs when that action is tapped (an empty handler, or none at that index, just closes it).
+    void showAlert(std::optional<std::string> title, std::optional<std::string> message,
+                   const std::vector<std::optional<std::string>>& actionTitles,
+                   const std::vector<UIAlertAction::Handler>& actions);
+
+private:
+    std::weak_ptr<UIImageView> finalImageView_;
+    UIImagePtr finalImage_;
+    std::shared_ptr<UIButton> savetoLibBtn_;
+    NSLayoutConstraintPtr savebtnBottomConstraint_;
+};
