@@ -1,6 +1,6 @@
-// The mask editor's painting costs at the tall phone's scale 3: one touch-move (the photo layer
-// rendered anew with one more segment cleared), and one undo with 50 recorded strokes of 100
-// points each (every remaining stroke redrawn over the untouched photo).
+// The mask editor's costs at the tall phone's scale 3: one touch-move (the photo layer rendered
+// anew with one more segment cleared), one undo with 50 recorded strokes of 100 points each (every
+// remaining stroke redrawn over the untouched photo), and the final picture that save blends.
 
 #include <benchmark/benchmark.h>
 
@@ -110,5 +110,13 @@ void BM_UndoWithFiftyStrokes(benchmark::State& state) {
     if (screen.editor->stack().size() != 50) state.SkipWithError("the strokes did not survive undo and redo");
 }
 BENCHMARK(BM_UndoWithFiftyStrokes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The final picture as the save button makes it: both layers cut to the 4:3 photo's rectangle and
+// blended.
+void BM_BlendFinalImage(benchmark::State& state) {
+    EditorOnScreen screen;
+    for (auto _ : state) benchmark::DoNotOptimize(screen.editor->blendfinalImage());
+}
+BENCHMARK(BM_BlendFinalImage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
