@@ -4,6 +4,7 @@
 #include "platform/uikit/CALayer.h"
 #include "platform/uikit/UIImpactFeedbackGenerator.h"
 #include "tests/controls/VirtualClockTest.h"
+#include "tests/support/GeometryExpectations.h"
 
 namespace {
 
@@ -12,13 +13,6 @@ std::shared_ptr<DefaultPreviewView> makeBubble(DefaultPreviewView::Side side) {
     bubble->setFrame(CGRectMake(87.5, 80, 25, 40));
     bubble->layoutIfNeeded();
     return bubble;
-}
-
-void expectRectNear(CGRect actual, CGRect expected) {
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9);
-    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9);
-    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9);
 }
 
 using DefaultPreviewViewTest = VirtualClockTest;
@@ -54,7 +48,7 @@ TEST_P(DefaultPreviewViewSideTest, ActiveGrowsAndLiftsTowardsTheSide) {
     EXPECT_EQ(bubble->offset(), GetParam().offset);
     bubble->setPreviewState(PreviewState::active);
     const CGPoint lifted{100 + GetParam().offset.x, 100 + GetParam().offset.y};
-    expectRectNear(bubble->frame(), CGRectMake(lifted.x - 20, lifted.y - 32, 40, 64));
+    expectRect(bubble->frame(), CGRectMake(lifted.x - 20, lifted.y - 32, 40, 64));
     EXPECT_EQ(bubble->colorView()->layer()->borderWidth(), 1);
 }
 

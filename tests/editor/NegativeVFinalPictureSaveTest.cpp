@@ -36,8 +36,9 @@ protected:
         editor = std::dynamic_pointer_cast<NegativeVController>(
             storyboard->instantiateViewControllerWithIdentifier("NegativeVController"));
         ASSERT_TRUE(editor);
+        // A photo as wide as the screen, so that its rectangle lies on whole pixels.
         CGRect photoRect{};
-        editor->setOriginalImage(pictureOfScreenSize(photo(), &photoRect));
+        editor->setOriginalImage(pictureOfScreenSize(makePhoto(375, 300), &photoRect));
         editor->setImgaeRect(photoRect);
         navigation->pushViewController(editor, false);
         settle();
@@ -47,21 +48,6 @@ protected:
     void TearDown() override {
         MaskEditorFixture::TearDown();
         UIApplication::sharedApplication()->setPhotoAlbumDirectory("");
-    }
-
-    // An opaque photo of 375 x 300 points with a pattern that shows any lost or shifted pixel.
-    static UIImagePtr photo() {
-        const auto bitmap = CGImage::create(375, 300, kOpaqueBGRA);
-        for (size_t y = 0; y < 300; ++y) {
-            for (size_t x = 0; x < 375; ++x) {
-                uint8_t* pixel = bitmap->mutableData() + y * bitmap->bytesPerRow() + x * 4;
-                pixel[0] = static_cast<uint8_t>(x * 7);
-                pixel[1] = static_cast<uint8_t>(y * 5);
-                pixel[2] = static_cast<uint8_t>(x + y);
-                pixel[3] = 255;
-            }
-        }
-        return UIImage::imageWithCGImage(bitmap);
     }
 
     std::shared_ptr<UIButton> barButton(long tag) const {

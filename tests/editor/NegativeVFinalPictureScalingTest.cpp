@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <ostream>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIGraphics.h"
+#include "tests/editor/NegativeVTestFixture.h"
 
 namespace {
 
@@ -37,16 +37,6 @@ UIImagePtr drawnAt(const UIImagePtr& picture, CGSize target, CGRect rect) {
     auto canvas = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     return canvas;
-}
-
-bool samePixels(const UIImagePtr& a, const UIImagePtr& b) {
-    const CGImageRef first = a->CGImage();
-    const CGImageRef second = b->CGImage();
-    if (first->width() != second->width() || first->height() != second->height()) return false;
-    for (size_t y = 0; y < first->height(); ++y) {
-        if (std::memcmp(first->pixel(0, y), second->pixel(0, y), first->width() * 4) != 0) return false;
-    }
-    return true;
 }
 
 struct ScalingCase {

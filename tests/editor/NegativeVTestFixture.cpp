@@ -107,7 +107,7 @@ int MaskEditorFixture::alphaAt(CGPoint point) const {
     return picture->CGImage()->pixel(x, y)[3];
 }
 
-bool MaskEditorFixture::samePixels(const UIImagePtr& a, const UIImagePtr& b) {
+bool samePixels(const UIImagePtr& a, const UIImagePtr& b) {
     const CGImageRef first = a->CGImage();
     const CGImageRef second = b->CGImage();
     if (first->width() != second->width() || first->height() != second->height()) return false;
@@ -118,10 +118,10 @@ bool MaskEditorFixture::samePixels(const UIImagePtr& a, const UIImagePtr& b) {
 }
 
 // An opaque photo whose every pixel differs from its neighbours, so a lost or shifted pixel shows.
-UIImagePtr MaskEditorFixture::makePhoto() {
-    const auto bitmap = CGImage::create(400, 300, kOpaqueBGRA);
-    for (size_t y = 0; y < 300; ++y) {
-        for (size_t x = 0; x < 400; ++x) {
+UIImagePtr MaskEditorFixture::makePhoto(size_t width, size_t height) {
+    const auto bitmap = CGImage::create(width, height, kOpaqueBGRA);
+    for (size_t y = 0; y < height; ++y) {
+        for (size_t x = 0; x < width; ++x) {
             uint8_t* pixel = bitmap->mutableData() + y * bitmap->bytesPerRow() + x * 4;
             pixel[0] = static_cast<uint8_t>(x * 7);
             pixel[1] = static_cast<uint8_t>(y * 5);

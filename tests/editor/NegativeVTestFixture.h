@@ -22,6 +22,9 @@
 #include "platform/uikit/UIViewAnimationEngine.h"
 #include "platform/uikit/UIWindow.h"
 
+// Whether two pictures have the same pixel size and the same bytes.
+bool samePixels(const UIImagePtr& a, const UIImagePtr& b);
+
 // A stand-in for the home screen: the root of the navigation controller, with the segue
 // "effectpage" to the mask editor. Like the real one it hides the navigation bar whenever it
 // comes into view and shows it again while it prepares the segue, when it hands over the picture
@@ -57,9 +60,8 @@ protected:
 
     // The alpha of the photo layer's picture at a point.
     int alphaAt(CGPoint point) const;
-    static bool samePixels(const UIImagePtr& a, const UIImagePtr& b);
 
-    static UIImagePtr makePhoto();
+    static UIImagePtr makePhoto(size_t width = 400, size_t height = 300);
     static UIImagePtr pictureOfScreenSize(const UIImagePtr& photo, CGRect* photoRect);
 
     std::shared_ptr<UIWindow> window;

@@ -1,15 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/uikit/UIView.h"
+#include "tests/support/GeometryExpectations.h"
 
 namespace {
-
-void expectRect(CGRect actual, CGRect expected) {
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9);
-    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9);
-    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9);
-}
 
 // The superview grows from 100 x 100 to 200 x 150; the subview starts at (10, 20, 30, 40), with
 // margins of 10 and 60 horizontally and 20 and 40 vertically.

@@ -5,6 +5,7 @@
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIView.h"
+#include "tests/support/GeometryExpectations.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ NSLayoutConstraintPtr pin(const Ptr& view, NSLayoutAttribute attribute, const Pt
 
 NSLayoutConstraintPtr pin(const Ptr& view, NSLayoutAttribute attribute, const Ptr& other, CGFloat constant) {
     return pin(view, attribute, other, attribute, constant);
-}
-
-void expectRect(CGRect actual, CGRect expected) {
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9);
-    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9);
-    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9);
 }
 
 class LayoutConstraint : public ::testing::Test {

@@ -6,15 +6,9 @@
 
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
+#include "tests/support/GeometryExpectations.h"
 
 namespace {
-
-void expectRect(CGRect actual, CGRect expected) {
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9);
-    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9);
-    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9);
-}
 
 TEST(ViewGeometry, FrameFollowsCenterBoundsAndTransform) {
     struct Case {
