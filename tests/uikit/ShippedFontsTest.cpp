@@ -2,7 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <set>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -139,33 +141,42 @@ TEST(ShippedFonts, TheScreensOwnFontNamesResolveToTheirIntendedFaces) {
     for (const auto& entry : kScreenFonts) expectResolvesToItsShippedFace(entry);
 }
 
-std::string pixelsOf(const CGContextRef& context) {
+// The coverage of each pixel of one word drawn in black at 30 points, as the font panel's cells draw it.
+std::vector<uint8_t> coverageOfWord(const UIFontPtr& font) {
+    constexpr size_t width = 360, height = 60;
+    auto context = CGBitmapContextCreate(width, height, false);
+    if (font) TextLayout("Clarity", font, UIColor::blackColor()).drawInRect(context, CGRectMake(10, 5, 340, 50));
     const auto image = CGBitmapContextCreateImage(context);
-    return std::string(reinterpret_cast<const char*>(image->data()), image->bytesPerRow() * image->height());
+    std::vector<uint8_t> coverage;
+    for (size_t y = 0; y < height; ++y) {
+        for (size_t x = 0; x < width; ++x) coverage.push_back(image->pixel(x, y)[3]);
+    }
+    return coverage;
 }
 
-CGContextRef wordCanvas() { return CGBitmapContextCreate(360, 60, false); }
-
-// The pixels of one word drawn in black at 30 points, as the font panel's cells draw it.
-std::string pixelsOfWord(const UIFontPtr& font) {
-    auto context = wordCanvas();
-    TextLayout("Clarity", font, UIColor::blackColor()).drawInRect(context, CGRectMake(10, 5, 340, 50));
-    return pixelsOf(context);
+// Two drawings look different when a clear number of pixels differ clearly, not merely by the
+// shading of an edge.
+bool visiblyDifferent(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) differing += std::abs(a[i] - b[i]) > 64;
+    return differing >= 100;
 }
 
 TEST(ShippedFonts, TheFontListDrawsTheSameWordInVisiblyDifferentFaces) {
-    const std::string blank = pixelsOf(wordCanvas());
+    const auto blank = coverageOfWord(nullptr);
     // A face that lacked the word's letters would have them drawn by the fallback face instead.
-    const std::string fallback = pixelsOfWord(UIFont::fontWithName("DejaVu Sans", 30));
-    std::set<std::string> distinct;
+    const auto fallback = coverageOfWord(UIFont::fontWithName("DejaVu Sans", 30));
+    std::vector<std::vector<uint8_t>> distinct;
     for (const auto& entry : kFontList) {
         SCOPED_TRACE(entry.name);
         const auto font = UIFont::fontWithName(entry.name, 30);
         ASSERT_NE(font, nullptr);
-        const std::string pixels = pixelsOfWord(font);
-        EXPECT_NE(pixels, blank);
-        EXPECT_NE(pixels, fallback);
-        distinct.insert(pixels);
+        const auto coverage = coverageOfWord(font);
+        EXPECT_TRUE(visiblyDifferent(coverage, blank));
+        EXPECT_TRUE(visiblyDifferent(coverage, fallback));
+        const bool alikeAnEarlierOne = std::ranges::any_of(
+            distinct, [&](const auto& earlier) { return !visiblyDifferent(coverage, earlier); });
+        if (!alikeAnEarlierOne) distinct.push_back(coverage);
     }
     EXPECT_GE(distinct.size(), 60u);
 }
