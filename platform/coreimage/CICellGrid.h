@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The jittered grid under the crystallize and pointillize filters: square cells of a side laid from
+// the centre, one seed in each, and for every pixel the nearest seed among the 3 x 3 cells around
+// its own. Ties go to the first seed in rows j-1, j, j+1 and, within a row, columns i-1, i, i+1.
+//
+// Positions are fixed point (kCISubpixels to a pixel) with y up, so distances are exact integers
+// and every routine that looks for the nearest seed finds the same one.
+class CICellGrid {
+public:
+    struct Point {
+        int64_t x;
+        int64_t y;
+    };
+    struct Nearest {
+        Point seed;
+        int64_t squaredDistance;
+    };
+
+    // Where a seed lies from its cell's corner, given the cell's side and its jitter (u, v), each a
+    // 16-bit fraction of one.
+    using SeedPlacement = Point (*)(int64_t side, uint32_t u, uint32_t v);
+
+    CICellGrid(double centreX, double centreY, double side, SeedPlacement placement);
+
+    // The jitter of cell (i, j): u in the low 16 bits, v in the high ones.
+    static uint32_t jitter(int64_t i, int64_t j);
+    Point seed(int64_t i, int64_t j) const;
+    static Point pixelCentre(size_t column, size_t row, size_t height);
+    int64_t cellX(int64_t x) const;
+    int64_t cellY(int64_t y) const;
+
+    // The pixel that holds a point, clamped to the picture.
+    static size_t columnUnder(int64_t x, size_t width);
+    static size_t rowUnder(int64_t y, size_t height);
+
+    // The plain search: all nine candidates tried in order for one point.
+    Nearest nearestByTrial(Point point) const;
+
+    // The fast search, one row of pixels at a time. It keeps the seeds of the current row of cells,
+    // and for each run of pixels in one cell it drops the candidates that are farther than another
+    // candidate everywhere on the run, so that only two or three are tried per pixel. Dropped
+    // candidates could never win or tie, so it finds exactly what the plain search finds.
+    class RowSearch {
+    public:
+        RowSearch(const CICellGrid& grid, size_t width, size_t height);
+        // Fills nearest[column] for every column of the row.
+        void nearestInRow(size_t row, Nearest* nearest);
+
+    private:
+        void loadSeeds(int64_t j);
+
+        const CICellGrid& grid_;
+        size_t width_;
+        size_t height_;
+        int64_t firstCell_;
+        std::vector<Point> seeds_;
+        int64_t loadedRow_ = 0;
+        bool loaded_ = false;
+    };
+
+private:
+    int64_t cx_;
+    int64_t cy_;
+    int64_t side_;
+    SeedPlacement placement_;
+};

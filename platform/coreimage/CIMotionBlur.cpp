@@ -1,0 +1,143 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/coreimage/CIFilter.h"
+#include "platform/coreimage/CIPixelMath.h"
+
+// A blur along a line: every pixel is the mean of 2n + 1 samples taken one pixel apart along the
+// angle, n the rounded radius. Samples between pixel centres are bilinear, their positions and
+// weights in fixed point; samples beyond the picture take its edge.
+
+namespace {
+
+// One sample's offset from the pixel, in fixed point, with y down as rows count.
+struct Tap {
+    int64_t dx;
+    int64_t dy;
+};
+
+// The weight of a whole sample, (kCISubpixels)^2, so that a mean of samples divides by this too.
+constexpr uint64_t kSampleWeight = kCISubpixels * kCISubpixels;
+
+class MotionBlurKernel final : public CIKernel {
+public:
+    MotionBlurKernel(double radius, double angle) {
+        const auto reach = static_cast<int64_t>(std::llround(radius));
+        const double cosine = std::cos(angle);
+        const double sine = std::sin(angle);
+        for (int64_t k = -reach; k <= reach; ++k) {
+            const auto step = static_cast<double>(k);
+            // y is up in the picture and down in its rows.
+            taps_.push_back({std::llround(step * cosine * static_cast<double>(kCISubpixels)),
+                             std::llround(-step * sine * static_cast<double>(kCISubpixels))});
+        }
+        horizontal_ = std::all_of(taps_.begin(), taps_.end(), [](const Tap& tap) {
+            return tap.dy == 0 && tap.dx % kCISubpixels == 0;
+        }) && (taps_.front().dx == -reach * kCISubpixels || taps_.front().dx == reach * kCISubpixels);
+        reach_ = static_cast<size_t>(reach);
+    }
+
+    std::string name() const override { return "CIMotionBlur"; }
+
+    void renderRows(std::span<const CIPixels> inputs, const CIMutablePixels& output, size_t rowBegin,
+                    size_t rowEnd) const override {
+        if (horizontal_) {
+            renderHorizontalRows(inputs[0], output, rowBegin, rowEnd);
+        } else {
+            for (size_t row = rowBegin; row < rowEnd; ++row) {
+                for (size_t column = 0; column < output.width; ++column) {
+                    blendSamples(inputs[0], output, column, row);
+                }
+            }
+        }
+    }
+
+    void renderReference(std::span<const CIPixels> inputs, const CIMutablePixels& output) const override {
+        for (size_t row = 0; row < output.height; ++row) {
+            for (size_t column = 0; column < output.width; ++column) blendSamples(inputs[0], output, column, row);
+        }
+    }
+
+private:
+    // The mean of the samples along the line, each a bilinear mix of the four pixels around it.
+    void blendSamples(const CIPixels& source, const CIMutablePixels& output, size_t column, size_t row) const {
+        uint64_t sums[4] = {};
+        for (const Tap& tap : taps_) {
+            const int64_t x = static_cast<int64_t>(column) * kCISubpixels + tap.dx;
+            const int64_t y = static_cast<int64_t>(row) * kCISubpixels + tap.dy;
+            const int64_t left = CIFloorDiv(x, kCISubpixels), top = CIFloorDiv(y, kCISubpixels);
+            const auto wx = static_cast<uint64_t>(x - left * kCISubpixels);
+            const auto wy = static_cast<uint64_t>(y - top * kCISubpixels);
+            const size_t x0 = CIClampIndex(left, source.width), x1 = CIClampIndex(left + 1, source.width);
+            const size_t y0 = CIClampIndex(top, source.height), y1 = CIClampIndex(top + 1, source.height);
+            for (size_t channel = 0; channel < 4; ++channel) {
+                const uint64_t upper = source.pixel(x0, y0)[channel] * (kCISubpixels - wx) + source.pixel(x1, y0)[channel] * wx;
+                const uint64_t lower = source.pixel(x0, y1)[channel] * (kCISubpixels - wx) + source.pixel(x1, y1)[channel] * wx;
+                sums[channel] += upper * (kCISubpixels - wy) + lower * wy;
+            }
+        }
+        for (size_t channel = 0; channel < 4; ++channel) {
+            output.pixel(column, row)[channel] =
+                static_cast<uint8_t>(CIRoundedMean(sums[channel], taps_.size() * kSampleWeight));
+        }
+    }
+
+    // Along a row, samples on pixel centres: a running sum over a window of 2n + 1 pixels of the row
+    // padded with n copies of its edge pixels on either side. The rounded mean of a sum S of m
+    // whole samples, (2S + m) / 2m, is (S + n) / m because m is odd.
+    void renderHorizontalRows(const CIPixels& source, const CIMutablePixels& output, size_t rowBegin,
+                              size_t rowEnd) const {
+        const size_t width = source.width;
+        const size_t window = 2 * reach_ + 1;
+        const CIDivisor divisor(static_cast<uint32_t>(window));
+        std::vector<uint8_t> padded((width + 2 * reach_) * 4);
+        for (size_t row = rowBegin; row < rowEnd; ++row) {
+            const uint8_t* line = source.row(row);
+            for (size_t k = 0; k < reach_; ++k) {
+                std::copy(line, line + 4, padded.begin() + static_cast<ptrdiff_t>(k * 4));
+                std::copy(line + (width - 1) * 4, line + width * 4,
+                          padded.begin() + static_cast<ptrdiff_t>((reach_ + width + k) * 4));
+            }
+            std::copy(line, line + width * 4, padded.begin() + static_cast<ptrdiff_t>(reach_ * 4));
+            uint32_t sums[4] = {};
+            for (size_t k = 0; k < window - 1; ++k) {
+                for (size_t channel = 0; channel < 4; ++channel) sums[channel] += padded[k * 4 + channel];
+            }
+            const uint8_t* entering = padded.data() + (window - 1) * 4;
+            const uint8_t* leaving = padded.data();
+            uint8_t* out = output.row(row);
+            for (size_t column = 0; column < width; ++column) {
+                for (size_t channel = 0; channel < 4; ++channel) {
+                    sums[channel] += entering[channel];
+                    out[channel] = static_cast<uint8_t>(divisor.divide(sums[channel] + static_cast<uint32_t>(reach_)));
+                    sums[channel] -= leaving[channel];
+                }
+                entering += 4;
+                leaving += 4;
+                out += 4;
+            }
+        }
+    }
+
+    std::vector<Tap> taps_;
+    size_t reach_ = 0;
+    bool horizontal_ = false;
+};
+
+}  // namespace
+
+const CIFilterDescription& CIMotionBlurDescription() {
+    static const CIFilterDescription description{
+        "CIMotionBlur",
+        {
+            {kCIInputImageKey, CIFilterValueKind::image, {}},
+            {kCIInputRadiusKey, CIFilterValueKind::number, 20.0, 0, 1000},
+            {kCIInputAngleKey, CIFilterValueKind::number, 0.0, -1e6, 1e6},
+        },
+        [](const CIFilterValues& values) {
+            return std::make_shared<MotionBlurKernel>(values.number(kCIInputRadiusKey), values.number(kCIInputAngleKey));
+        },
+    };
+    return description;
+}

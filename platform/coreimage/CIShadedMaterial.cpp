@@ -1,0 +1,116 @@
+#include <cmath>
+#include <vector>
+
+#include "platform/coreimage/CIFilter.h"
+#include "platform/coreimage/CIPixelMath.h"
+
+// Relief shading: the source's luminance is a height field; its slope gives a surface normal, and
+// the normal picks the colour of the shading image (a sphere picture, typically) at the matching
+// place, the way a material ball is lit. The result keeps the source's coverage.
+
+namespace {
+
+// Luminance in integer steps: 0.2126 R + 0.7152 G + 0.0722 B times 10000.
+int32_t luminance(const uint8_t* pixel) { return 2126 * pixel[2] + 7152 * pixel[1] + 722 * pixel[0]; }
+
+constexpr double kLuminanceSteps = 255.0 * 10000.0;
+
+class ShadedMaterialKernel final : public CIKernel {
+public:
+    explicit ShadedMaterialKernel(double scale) : slope_(-scale / (2 * kLuminanceSteps)) {}
+
+    std::string name() const override { return "CIShadedMaterial"; }
+
+    void renderRows(std::span<const CIPixels> inputs, const CIMutablePixels& output, size_t rowBegin,
+                    size_t rowEnd) const override {
+        const CIPixels& source = inputs[0];
+        const size_t width = source.width;
+        // Three rows of luminance (above, this, below), each with one clamped pixel at either end.
+        std::vector<int32_t> rows[3];
+        for (auto& row : rows) row.resize(width + 2);
+        const auto load = [&](std::vector<int32_t>& heights, size_t row) {
+            const uint8_t* line = source.row(row);
+            for (size_t column = 0; column < width; ++column) heights[column + 1] = luminance(line + column * 4);
+            heights[0] = heights[1];
+            heights[width + 1] = heights[width];
+        };
+        load(rows[0], CIClampIndex(static_cast<int64_t>(rowBegin) - 1, source.height));
+        load(rows[1], rowBegin);
+        for (size_t row = rowBegin; row < rowEnd; ++row) {
+            load(rows[2], CIClampIndex(static_cast<int64_t>(row) + 1, source.height));
+            const int32_t* above = rows[0].data() + 1;
+            const int32_t* here = rows[1].data() + 1;
+            const int32_t* below = rows[2].data() + 1;
+            const uint8_t* line = source.row(row);
+            for (size_t column = 0; column < width; ++column) {
+                shade(inputs[1], here[column + 1] - here[column - 1], above[column] - below[column], line[column * 4 + 3],
+                      output.pixel(column, row));
+            }
+            std::swap(rows[0], rows[1]);
+            std::swap(rows[1], rows[2]);
+        }
+    }
+
+    void renderReference(std::span<const CIPixels> inputs, const CIMutablePixels& output) const override {
+        const CIPixels& source = inputs[0];
+        const auto heightAt = [&source](int64_t column, int64_t row) {
+            return luminance(source.pixel(CIClampIndex(column, source.width), CIClampIndex(row, source.height)));
+        };
+        for (size_t row = 0; row < output.height; ++row) {
+            for (size_t column = 0; column < output.width; ++column) {
+                const auto x = static_cast<int64_t>(column), y = static_cast<int64_t>(row);
+                shade(inputs[1], heightAt(x + 1, y) - heightAt(x - 1, y), heightAt(x, y - 1) - heightAt(x, y + 1),
+                      source.pixel(column, row)[3], output.pixel(column, row));
+            }
+        }
+    }
+
+private:
+    // Shades one pixel from its luminance differences across (rightward) and up, twice the central
+    // differences, and its alpha.
+    void shade(const CIPixels& shading, int32_t across, int32_t up, uint8_t alpha, uint8_t* out) const {
+        const double nx0 = slope_ * across;
+        const double ny0 = slope_ * up;
+        const double length = std::sqrt(nx0 * nx0 + ny0 * ny0 + 1);
+        const double nx = nx0 / length, ny = ny0 / length;
+        // The normal's place in the shading image, in its pixel positions (rows down) in fixed point.
+        const auto width = static_cast<double>(shading.width), height = static_cast<double>(shading.height);
+        const double x = (nx + 1) * width / 2 - 0.5;
+        const double y = height - (ny + 1) * height / 2 - 0.5;
+        const auto fx = static_cast<int64_t>(std::floor(x * static_cast<double>(kCISubpixels)));
+        const auto fy = static_cast<int64_t>(std::floor(y * static_cast<double>(kCISubpixels)));
+        const int64_t left = CIFloorDiv(fx, kCISubpixels), top = CIFloorDiv(fy, kCISubpixels);
+        const auto wx = static_cast<uint64_t>(fx - left * kCISubpixels);
+        const auto wy = static_cast<uint64_t>(fy - top * kCISubpixels);
+        const uint8_t* p00 = shading.pixel(CIClampIndex(left, shading.width), CIClampIndex(top, shading.height));
+        const uint8_t* p01 = shading.pixel(CIClampIndex(left + 1, shading.width), CIClampIndex(top, shading.height));
+        const uint8_t* p10 = shading.pixel(CIClampIndex(left, shading.width), CIClampIndex(top + 1, shading.height));
+        const uint8_t* p11 = shading.pixel(CIClampIndex(left + 1, shading.width), CIClampIndex(top + 1, shading.height));
+        constexpr uint64_t whole = kCISubpixels * kCISubpixels * 255;
+        for (size_t channel = 0; channel < 4; ++channel) {
+            const uint64_t upper = p00[channel] * (kCISubpixels - wx) + p01[channel] * wx;
+            const uint64_t lower = p10[channel] * (kCISubpixels - wx) + p11[channel] * wx;
+            const uint64_t sample = upper * (kCISubpixels - wy) + lower * wy;
+            out[channel] = static_cast<uint8_t>((2 * sample * alpha + whole) / (2 * whole));
+        }
+    }
+
+    double slope_;
+};
+
+}  // namespace
+
+const CIFilterDescription& CIShadedMaterialDescription() {
+    static const CIFilterDescription description{
+        "CIShadedMaterial",
+        {
+            {kCIInputImageKey, CIFilterValueKind::image, {}},
+            {kCIInputShadingImageKey, CIFilterValueKind::image, {}},
+            {kCIInputScaleKey, CIFilterValueKind::number, 10.0, -10000, 10000},
+        },
+        [](const CIFilterValues& values) {
+            return std::make_shared<ShadedMaterialKernel>(values.number(kCIInputScaleKey));
+        },
+    };
+    return description;
+}
