@@ -14,6 +14,12 @@ constexpr std::array<DescriptionGetter, 5> kFilters{
     CIPixellateDescription,   CIShadedMaterialDescription,
 };
 
+bool isNil(const CIFilterValue& value) {
+    if (const CIVectorPtr* vector = std::get_if<CIVectorPtr>(&value)) return !*vector;
+    if (const CIImagePtr* image = std::get_if<CIImagePtr>(&value)) return !*image;
+    return std::holds_alternative<std::monostate>(value);
+}
+
 bool inRange(double value, const CIFilterKey& key) {
     return std::isfinite(value) && value >= key.minimum && value <= key.maximum;
 }
@@ -55,10 +61,11 @@ const CIFilterKey* CIFilter::keyNamed(const std::string& key) const {
     return nullptr;
 }
 
-// nil is taken for any input and leaves it without a value; anything else must be of the input's
-// kind and, for numbers and vectors, finite and inside the input's range.
+// nil (or an empty pointer, which is the same here) is taken for any input and leaves it without a
+// value; anything else must be of the input's kind and, for numbers and vectors, finite and inside
+// the input's range.
 bool CIFilter::accepts(const CIFilterKey& key, const CIFilterValue& value) const {
-    if (std::holds_alternative<std::monostate>(value)) return true;
+    if (isNil(value)) return true;
     switch (key.kind) {
         case CIFilterValueKind::number: {
             const double* number = std::get_if<double>(&value);
@@ -70,15 +77,14 @@ bool CIFilter::accepts(const CIFilterKey& key, const CIFilterValue& value) const
         }
         case CIFilterValueKind::vector: {
             const CIVectorPtr* vector = std::get_if<CIVectorPtr>(&value);
-            if (!vector || !*vector) break;
+            if (!vector) break;
             if (inRange((*vector)->X(), key) && inRange((*vector)->Y(), key)) return true;
             NSLog("%@: refused %@ for %s, whose components lie from %g to %g", description(), *vector, key.name, key.minimum,
                   key.maximum);
             return false;
         }
         case CIFilterValueKind::image: {
-            const CIImagePtr* image = std::get_if<CIImagePtr>(&value);
-            if (image && *image) return true;
+            if (std::holds_alternative<CIImagePtr>(value)) return true;
             break;
         }
     }
@@ -93,7 +99,7 @@ void CIFilter::setValue(CIFilterValue value, const std::string& key) {
         return;
     }
     if (!accepts(*input, value)) return;
-    values_[key] = std::move(value);
+    values_[key] = isNil(value) ? CIFilterValue{} : std::move(value);
 }
 
 CIFilterValue CIFilter::valueForKey(const std::string& key) const {

@@ -54,7 +54,6 @@ TEST(FilterInput, MistakesAreRefusedWithOneLineAndChangeNothing) {
         {"unknown key", [&] { filter->setValue(4, "inputCentre"); }},
         {"vector for a number", [&] { filter->setValue(Centre(1, 2), kCIInputRadiusKey); }},
         {"number for an image", [&] { filter->setValue(3, kCIInputImageKey); }},
-        {"null image", [&] { filter->setValue(CIImagePtr(), kCIInputImageKey); }},
         {"not a number", [&] { filter->setValue(std::nan(""), kCIInputRadiusKey); }},
         {"infinite", [&] { filter->setValue(std::numeric_limits<double>::infinity(), kCIInputAngleKey); }},
         {"negative radius", [&] { filter->setValue(-1, kCIInputRadiusKey); }},
@@ -104,6 +103,10 @@ TEST(FilterInput, NilClearsAnInput) {
     filter->setValue(CIFilterValue{}, kCIInputImageKey);
     NSLogCapture log;
     EXPECT_EQ(filter->outputImage(), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+    filter->setValue(smallImage(), kCIInputImageKey);
+    filter->setValue(CIImagePtr(), kCIInputImageKey);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(filter->valueForKey(kCIInputImageKey)));
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
