@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "platform/coreimage/CIFilter.h"
@@ -10,18 +12,28 @@
 
 namespace {
 
-CIImagePtr noisyOpaquePicture() {
+// A photo-like picture: smooth waves of colour with a little grain, so that slopes are as gentle
+// as a photograph's.
+CIImagePtr photoLikePicture() {
     const std::shared_ptr<CGImage> bitmap = CGImage::create(1125, 2436, kOpaqueBGRA);
     std::mt19937 random(1);
-    uint8_t* pixels = bitmap->mutableData();
-    for (size_t i = 0; i < bitmap->bytesPerRow() * bitmap->height(); ++i) {
-        pixels[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(random());
+    std::uniform_int_distribution<int> grain(-6, 6);
+    for (size_t y = 0; y < bitmap->height(); ++y) {
+        for (size_t x = 0; x < bitmap->width(); ++x) {
+            uint8_t* pixel = bitmap->mutableData() + y * bitmap->bytesPerRow() + x * 4;
+            const double wave = std::sin(static_cast<double>(x) / 37) * std::cos(static_cast<double>(y) / 53);
+            for (int channel = 0; channel < 3; ++channel) {
+                const double value = 128 + (90 - 20 * channel) * wave + grain(random);
+                pixel[channel] = static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+            }
+            pixel[3] = 255;
+        }
     }
     return CIImage::initWithCGImage(bitmap);
 }
 
 CIImagePtr appliedEffect(const std::string& name) {
-    const CIImagePtr picture = noisyOpaquePicture();
+    const CIImagePtr picture = photoLikePicture();
     const CIFilterPtr filter = CIFilter::filterWithName(name);
     filter->setDefaults();
     filter->setValue(picture, kCIInputImageKey);

@@ -85,56 +85,43 @@ void CICellGrid::RowSearch::loadSeeds(int64_t j) {
     loaded_ = true;
 }
 
-void CICellGrid::RowSearch::nearestInRow(size_t row, Nearest* nearest) {
+int64_t CICellGrid::RowSearch::beginRow(size_t row) {
     const int64_t y = pixelCentre(0, row, height_).y;
     loadSeeds(grid_.cellY(y));
-    const size_t columns = seeds_.size() / 3;
-    size_t column = 0;
-    while (column < width_) {
-        const int64_t firstX = pixelCentre(column, row, height_).x;
-        const int64_t i = grid_.cellX(firstX);
-        // The pixels whose centres lie in cell column i; the cell's right edge is the first x beyond it.
-        const int64_t edge = grid_.cx_ + (i + 1) * grid_.side_;
-        const auto beyond = static_cast<size_t>((edge - kCISubpixels / 2 + kCISubpixels - 1) / kCISubpixels);
-        const size_t end = std::min(std::max(beyond, column + 1), width_);
-        const int64_t lastX = pixelCentre(end - 1, row, height_).x;
+    return y;
+}
 
-        // The nine candidates in their tie order, each with its distance bounds over the run.
-        Point candidates[9];
-        int64_t vertical[9];
-        int64_t lowest[9];
-        int64_t bestHighest = 0;
-        for (size_t k = 0; k < 9; ++k) {
-            const size_t slot = static_cast<size_t>(i - 1 - firstCell_) + k % 3;
-            candidates[k] = seeds_[(k / 3) * columns + slot];
-            const int64_t dy = y - candidates[k].y;
-            vertical[k] = dy * dy;
-            const int64_t nearX = std::clamp(candidates[k].x, firstX, lastX);
-            const int64_t farX = std::max(std::abs(firstX - candidates[k].x), std::abs(lastX - candidates[k].x));
-            lowest[k] = (nearX - candidates[k].x) * (nearX - candidates[k].x) + vertical[k];
-            const int64_t highest = farX * farX + vertical[k];
-            if (k == 0 || highest < bestHighest) bestHighest = highest;
-        }
-        size_t kept[9];
-        size_t keptCount = 0;
-        for (size_t k = 0; k < 9; ++k) {
-            if (lowest[k] <= bestHighest) kept[keptCount++] = k;
-        }
-        for (size_t c = column; c < end; ++c) {
-            const int64_t x = pixelCentre(c, row, height_).x;
-            size_t best = kept[0];
-            int64_t bestDistance = (x - candidates[best].x) * (x - candidates[best].x) + vertical[best];
-            for (size_t n = 1; n < keptCount; ++n) {
-                const size_t k = kept[n];
-                const int64_t dx = x - candidates[k].x;
-                const int64_t distance = dx * dx + vertical[k];
-                if (distance < bestDistance) {
-                    bestDistance = distance;
-                    best = k;
-                }
-            }
-            nearest[c] = {candidates[best], bestDistance};
-        }
-        column = end;
+void CICellGrid::RowSearch::runFrom(size_t column, int64_t y, Run& run) const {
+    const size_t columns = seeds_.size() / 3;
+    const int64_t firstX = pixelCentre(column, 0, height_).x;
+    const int64_t i = grid_.cellX(firstX);
+    // The pixels whose centres lie in cell column i; the cell's right edge is the first x beyond it.
+    const int64_t edge = grid_.cx_ + (i + 1) * grid_.side_;
+    const auto beyond = static_cast<size_t>((edge - kCISubpixels / 2 + kCISubpixels - 1) / kCISubpixels);
+    run.end = std::min(std::max(beyond, column + 1), width_);
+    const int64_t lastX = pixelCentre(run.end - 1, 0, height_).x;
+
+    // The nine candidates in tie order, each with the nearest and farthest it can be on the run.
+    Point candidates[9];
+    int64_t vertical[9];
+    int64_t lowest[9];
+    int64_t bestHighest = 0;
+    for (size_t k = 0; k < 9; ++k) {
+        const size_t slot = static_cast<size_t>(i - 1 - firstCell_) + k % 3;
+        candidates[k] = seeds_[(k / 3) * columns + slot];
+        const int64_t dy = y - candidates[k].y;
+        vertical[k] = dy * dy;
+        const int64_t nearX = std::clamp(candidates[k].x, firstX, lastX) - candidates[k].x;
+        const int64_t farX = std::max(std::abs(firstX - candidates[k].x), std::abs(lastX - candidates[k].x));
+        lowest[k] = nearX * nearX + vertical[k];
+        const int64_t highest = farX * farX + vertical[k];
+        if (k == 0 || highest < bestHighest) bestHighest = highest;
+    }
+    run.count = 0;
+    for (size_t k = 0; k < 9; ++k) {
+        if (lowest[k] > bestHighest) continue;
+        run.seeds[run.count] = candidates[k];
+        run.vertical[run.count] = vertical[k];
+        ++run.count;
     }
 }

@@ -48,10 +48,23 @@ public:
     class RowSearch {
     public:
         RowSearch(const CICellGrid& grid, size_t width, size_t height);
-        // Fills nearest[column] for every column of the row.
-        void nearestInRow(size_t row, Nearest* nearest);
+
+        // Writes out[column] = pick(ink(seed), squared distance, column) for every pixel of the row,
+        // seed being the pixel's nearest. ink runs once per candidate of a run, not per pixel.
+        template <typename Ink, typename Pick>
+        void shadeRow(size_t row, uint32_t* out, const Ink& ink, const Pick& pick);
 
     private:
+        // The pixels from one column on that lie in the same cell, with the candidates that can win
+        // there, in tie order.
+        struct Run {
+            size_t end;
+            size_t count;
+            Point seeds[9];
+            int64_t vertical[9];
+        };
+        int64_t beginRow(size_t row);
+        void runFrom(size_t column, int64_t y, Run& run) const;
         void loadSeeds(int64_t j);
 
         const CICellGrid& grid_;
@@ -69,3 +82,28 @@ private:
     int64_t side_;
     SeedPlacement placement_;
 };
+
+template <typename Ink, typename Pick>
+void CICellGrid::RowSearch::shadeRow(size_t row, uint32_t* out, const Ink& ink, const Pick& pick) {
+    const int64_t y = beginRow(row);
+    Run run;
+    for (size_t column = 0; column < width_; column = run.end) {
+        runFrom(column, y, run);
+        uint32_t inks[9];
+        for (size_t k = 0; k < run.count; ++k) inks[k] = ink(run.seeds[k]);
+        for (size_t c = column; c < run.end; ++c) {
+            const int64_t x = pixelCentre(c, row, height_).x;
+            size_t best = 0;
+            int64_t bestDistance = (x - run.seeds[0].x) * (x - run.seeds[0].x) + run.vertical[0];
+            for (size_t k = 1; k < run.count; ++k) {
+                const int64_t dx = x - run.seeds[k].x;
+                const int64_t distance = dx * dx + run.vertical[k];
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = k;
+                }
+            }
+            out[c] = pick(inks[best], bestDistance, c);
+        }
+    }
+}

@@ -23,12 +23,10 @@ public:
                     size_t rowEnd) const override {
         const CIPixels& source = inputs[0];
         CICellGrid::RowSearch search(grid_, source.width, source.height);
-        std::vector<CICellGrid::Nearest> nearest(source.width);
+        const auto ink = [&source](CICellGrid::Point seed) { return colourUnder(source, seed); };
+        const auto pick = [](uint32_t colour, int64_t, size_t) { return colour; };
         for (size_t row = rowBegin; row < rowEnd; ++row) {
-            search.nearestInRow(row, nearest.data());
-            for (size_t column = 0; column < source.width; ++column) {
-                output.setWord(column, row, colourUnder(source, nearest[column].seed));
-            }
+            search.shadeRow(row, reinterpret_cast<uint32_t*>(output.row(row)), ink, pick);
         }
     }
 

@@ -1,6 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/coreimage/CIFilter.h"
 #include "platform/coreimage/CIPixelMath.h"
@@ -100,24 +105,66 @@ private:
                           padded.begin() + static_cast<ptrdiff_t>((reach_ + width + k) * 4));
             }
             std::copy(line, line + width * 4, padded.begin() + static_cast<ptrdiff_t>(reach_ * 4));
-            uint32_t sums[4] = {};
-            for (size_t k = 0; k < window - 1; ++k) {
-                for (size_t channel = 0; channel < 4; ++channel) sums[channel] += padded[k * 4 + channel];
-            }
             const uint8_t* entering = padded.data() + (window - 1) * 4;
-            const uint8_t* leaving = padded.data();
-            uint8_t* out = output.row(row);
-            for (size_t column = 0; column < width; ++column) {
-                for (size_t channel = 0; channel < 4; ++channel) {
-                    sums[channel] += entering[channel];
-                    out[channel] = static_cast<uint8_t>(divisor.divide(sums[channel] + static_cast<uint32_t>(reach_)));
-                    sums[channel] -= leaving[channel];
-                }
-                entering += 4;
-                leaving += 4;
-                out += 4;
+            if (!slideWindowInLanes(padded.data(), entering, output.row(row), width)) {
+                slideWindow(padded.data(), entering, output.row(row), width, divisor);
             }
         }
+    }
+
+    void slideWindow(const uint8_t* leaving, const uint8_t* entering, uint8_t* out, size_t width,
+                     const CIDivisor& divisor) const {
+        uint32_t sums[4] = {};
+        for (const uint8_t* p = leaving; p < entering; ++p) sums[(p - leaving) % 4] += *p;
+        for (size_t column = 0; column < width; ++column) {
+            for (size_t channel = 0; channel < 4; ++channel) {
+                sums[channel] += entering[channel];
+                out[channel] = static_cast<uint8_t>(divisor.divide(sums[channel] + static_cast<uint32_t>(reach_)));
+                sums[channel] -= leaving[channel];
+            }
+            entering += 4;
+            leaving += 4;
+            out += 4;
+        }
+    }
+
+    // The same window with the four channels in 16-bit lanes of one register, which holds every sum
+    // for windows of up to 127 pixels: then S + n stays below 2^15, and dividing it by the window is
+    // exactly a high multiplication by ceil(2^(15 + l) / m) and a shift by l - 1, with l the bits of
+    // m. Answers false where that does not hold.
+    bool slideWindowInLanes(const uint8_t* leaving, const uint8_t* entering, uint8_t* out, size_t width) const {
+#if defined(__SSE2__)
+        const size_t window = 2 * reach_ + 1;
+        if (window < 3 || window > 127) return false;
+        int bits = 0;
+        while ((size_t{1} << bits) < window) ++bits;
+        const uint32_t multiplier = static_cast<uint32_t>(((uint64_t{1} << (15 + bits)) + window - 1) / window);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i factor = _mm_set1_epi16(static_cast<short>(multiplier));
+        const __m128i bias = _mm_set1_epi16(static_cast<short>(reach_));
+        const __m128i shift = _mm_cvtsi32_si128(bits - 1);
+        const auto lanes = [zero](const uint8_t* pixel) {
+            int32_t value;
+            std::memcpy(&value, pixel, 4);
+            return _mm_unpacklo_epi8(_mm_cvtsi32_si128(value), zero);
+        };
+        __m128i sums = zero;
+        for (const uint8_t* p = leaving; p < entering; p += 4) sums = _mm_add_epi16(sums, lanes(p));
+        for (size_t column = 0; column < width; ++column) {
+            sums = _mm_add_epi16(sums, lanes(entering));
+            const __m128i quotient = _mm_srl_epi16(_mm_mulhi_epu16(_mm_add_epi16(sums, bias), factor), shift);
+            const int32_t mean = _mm_cvtsi128_si32(_mm_packus_epi16(quotient, quotient));
+            std::memcpy(out, &mean, 4);
+            sums = _mm_sub_epi16(sums, lanes(leaving));
+            entering += 4;
+            leaving += 4;
+            out += 4;
+        }
+        return true;
+#else
+        (void)leaving, (void)entering, (void)out, (void)width;
+        return false;
+#endif
     }
 
     std::vector<Tap> taps_;

@@ -15,6 +15,12 @@ inline int64_t CIFloorDiv(int64_t value, int64_t divisor) {
     return (value % divisor != 0 && ((value < 0) != (divisor < 0))) ? quotient - 1 : quotient;
 }
 
+// floor() for values well inside the range of int64_t, without a call into the maths library.
+inline int64_t CIFloorToInt(double value) {
+    const auto truncated = static_cast<int64_t>(value);
+    return truncated - (value < static_cast<double>(truncated) ? 1 : 0);
+}
+
 inline size_t CIClampIndex(int64_t index, size_t count) {
     return static_cast<size_t>(std::clamp<int64_t>(index, 0, static_cast<int64_t>(count) - 1));
 }

@@ -31,12 +31,14 @@ public:
                     size_t rowEnd) const override {
         const CIPixels& source = inputs[0];
         CICellGrid::RowSearch search(grid_, source.width, source.height);
-        std::vector<CICellGrid::Nearest> nearest(source.width);
+        const auto ink = [&source](CICellGrid::Point seed) { return colourUnder(source, seed); };
+        const int64_t reachSquared = reach_ * reach_;
         for (size_t row = rowBegin; row < rowEnd; ++row) {
-            search.nearestInRow(row, nearest.data());
-            for (size_t column = 0; column < source.width; ++column) {
-                output.setWord(column, row, colourAt(source, column, row, nearest[column]));
-            }
+            const uint8_t* line = source.row(row);
+            const auto pick = [line, reachSquared](uint32_t colour, int64_t squaredDistance, size_t column) {
+                return squaredDistance <= reachSquared ? colour : paper(line[column * 4 + 3]);
+            };
+            search.shadeRow(row, reinterpret_cast<uint32_t*>(output.row(row)), ink, pick);
         }
     }
 
@@ -52,13 +54,16 @@ public:
 
 private:
     uint32_t colourAt(const CIPixels& source, size_t column, size_t row, const CICellGrid::Nearest& nearest) const {
-        if (nearest.squaredDistance <= reach_ * reach_) {
-            return source.word(CICellGrid::columnUnder(nearest.seed.x, source.width),
-                               CICellGrid::rowUnder(nearest.seed.y, source.height));
-        }
-        const uint32_t alpha = source.pixel(column, row)[3];
-        return alpha * 0x01010101u;
+        if (nearest.squaredDistance <= reach_ * reach_) return colourUnder(source, nearest.seed);
+        return paper(source.pixel(column, row)[3]);
     }
+
+    static uint32_t colourUnder(const CIPixels& source, CICellGrid::Point seed) {
+        return source.word(CICellGrid::columnUnder(seed.x, source.width), CICellGrid::rowUnder(seed.y, source.height));
+    }
+
+    // White paper as opaque as the source: every premultiplied channel equals the alpha.
+    static uint32_t paper(uint8_t alpha) { return alpha * 0x01010101u; }
 
     CICellGrid grid_;
     int64_t reach_;

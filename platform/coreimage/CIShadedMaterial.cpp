@@ -71,27 +71,32 @@ private:
     void shade(const CIPixels& shading, int32_t across, int32_t up, uint8_t alpha, uint8_t* out) const {
         const double nx0 = slope_ * across;
         const double ny0 = slope_ * up;
-        const double length = std::sqrt(nx0 * nx0 + ny0 * ny0 + 1);
-        const double nx = nx0 / length, ny = ny0 / length;
+        const double inverseLength = 1 / std::sqrt(nx0 * nx0 + ny0 * ny0 + 1);
+        const double nx = nx0 * inverseLength, ny = ny0 * inverseLength;
         // The normal's place in the shading image, in its pixel positions (rows down) in fixed point.
         const auto width = static_cast<double>(shading.width), height = static_cast<double>(shading.height);
         const double x = (nx + 1) * width / 2 - 0.5;
         const double y = height - (ny + 1) * height / 2 - 0.5;
-        const auto fx = static_cast<int64_t>(std::floor(x * static_cast<double>(kCISubpixels)));
-        const auto fy = static_cast<int64_t>(std::floor(y * static_cast<double>(kCISubpixels)));
+        const int64_t fx = CIFloorToInt(x * static_cast<double>(kCISubpixels));
+        const int64_t fy = CIFloorToInt(y * static_cast<double>(kCISubpixels));
         const int64_t left = CIFloorDiv(fx, kCISubpixels), top = CIFloorDiv(fy, kCISubpixels);
-        const auto wx = static_cast<uint64_t>(fx - left * kCISubpixels);
-        const auto wy = static_cast<uint64_t>(fy - top * kCISubpixels);
-        const uint8_t* p00 = shading.pixel(CIClampIndex(left, shading.width), CIClampIndex(top, shading.height));
-        const uint8_t* p01 = shading.pixel(CIClampIndex(left + 1, shading.width), CIClampIndex(top, shading.height));
-        const uint8_t* p10 = shading.pixel(CIClampIndex(left, shading.width), CIClampIndex(top + 1, shading.height));
-        const uint8_t* p11 = shading.pixel(CIClampIndex(left + 1, shading.width), CIClampIndex(top + 1, shading.height));
-        constexpr uint64_t whole = kCISubpixels * kCISubpixels * 255;
+        const auto wx = static_cast<uint32_t>(fx - left * kCISubpixels);
+        const auto wy = static_cast<uint32_t>(fy - top * kCISubpixels);
+        const size_t x0 = CIClampIndex(left, shading.width), x1 = CIClampIndex(left + 1, shading.width);
+        const size_t y0 = CIClampIndex(top, shading.height), y1 = CIClampIndex(top + 1, shading.height);
+        const uint8_t* p00 = shading.pixel(x0, y0);
+        const uint8_t* p01 = shading.pixel(x1, y0);
+        const uint8_t* p10 = shading.pixel(x0, y1);
+        const uint8_t* p11 = shading.pixel(x1, y1);
+        // A sample is at most 255 x 2^16, and times an alpha it still fits in 32 bits.
+        constexpr uint32_t whole = kCISubpixels * kCISubpixels * 255;
         for (size_t channel = 0; channel < 4; ++channel) {
-            const uint64_t upper = p00[channel] * (kCISubpixels - wx) + p01[channel] * wx;
-            const uint64_t lower = p10[channel] * (kCISubpixels - wx) + p11[channel] * wx;
-            const uint64_t sample = upper * (kCISubpixels - wy) + lower * wy;
-            out[channel] = static_cast<uint8_t>((2 * sample * alpha + whole) / (2 * whole));
+            const uint32_t upper = p00[channel] * (kCISubpixels - wx) + p01[channel] * wx;
+            const uint32_t lower = p10[channel] * (kCISubpixels - wx) + p11[channel] * wx;
+            const uint32_t sample = upper * (kCISubpixels - wy) + lower * wy;
+            // Rounded half up; for an opaque pixel sample x 255 / whole is just sample / 2^16.
+            out[channel] = static_cast<uint8_t>(alpha == 255 ? (sample + whole / 510) >> 16
+                                                             : (sample * alpha + whole / 2) / whole);
         }
     }
 

@@ -28,6 +28,7 @@ std::vector<FilterRecipe> recipes() {
         {"motion blur backwards", "CIMotionBlur", {{kCIInputRadiusKey, 7.0}, {kCIInputAngleKey, M_PI}}},
         {"motion blur slanted", "CIMotionBlur", {{kCIInputRadiusKey, 6.4}, {kCIInputAngleKey, 0.7}}},
         {"motion blur upright", "CIMotionBlur", {{kCIInputRadiusKey, 4.0}, {kCIInputAngleKey, M_PI / 2}}},
+        {"motion blur longer than sixteen-bit sums hold", "CIMotionBlur", {{kCIInputRadiusKey, 70.0}}},
         {"motion blur none", "CIMotionBlur", {{kCIInputRadiusKey, 0.0}}},
         {"pixellate defaults", "CIPixellate", {}},
         {"pixellate applied", "CIPixellate", {{kCIInputCenterKey, Centre(150, 150)}, {kCIInputScaleKey, 12.0}}},
