@@ -24,7 +24,9 @@ public:
     void renderRows(std::span<const CIPixels> inputs, const CIMutablePixels& output, size_t rowBegin,
                     size_t rowEnd) const override {
         const CIPixels& source = inputs[0];
+        const CIPixels& shading = inputs[1];
         const size_t width = source.width;
+        std::vector<Place> places(width);
         // Three rows of luminance (above, this, below), each with one clamped pixel at either end.
         std::vector<int32_t> rows[3];
         for (auto& row : rows) row.resize(width + 2);
@@ -42,9 +44,15 @@ public:
             const int32_t* here = rows[1].data() + 1;
             const int32_t* below = rows[2].data() + 1;
             const uint8_t* line = source.row(row);
+            // The places first, with the shading pixels they need asked for ahead, so that the
+            // scattered reads of the blending below overlap instead of waiting one by one.
             for (size_t column = 0; column < width; ++column) {
-                shade(inputs[1], here[column + 1] - here[column - 1], above[column] - below[column], line[column * 4 + 3],
-                      output.pixel(column, row));
+                places[column] = place(shading, here[column + 1] - here[column - 1], above[column] - below[column]);
+                __builtin_prefetch(shading.pixel(places[column].x0, places[column].y0));
+                __builtin_prefetch(shading.pixel(places[column].x0, places[column].y1));
+            }
+            for (size_t column = 0; column < width; ++column) {
+                blend(shading, places[column], line[column * 4 + 3], output.pixel(column, row));
             }
             std::swap(rows[0], rows[1]);
             std::swap(rows[1], rows[2]);
@@ -59,37 +67,51 @@ public:
         for (size_t row = 0; row < output.height; ++row) {
             for (size_t column = 0; column < output.width; ++column) {
                 const auto x = static_cast<int64_t>(column), y = static_cast<int64_t>(row);
-                shade(inputs[1], heightAt(x + 1, y) - heightAt(x - 1, y), heightAt(x, y - 1) - heightAt(x, y + 1),
-                      source.pixel(column, row)[3], output.pixel(column, row));
+                const Place at = place(inputs[1], heightAt(x + 1, y) - heightAt(x - 1, y), heightAt(x, y - 1) - heightAt(x, y + 1));
+                blend(inputs[1], at, source.pixel(column, row)[3], output.pixel(column, row));
             }
         }
     }
 
 private:
-    // Shades one pixel from its luminance differences across (rightward) and up, twice the central
-    // differences, and its alpha.
-    void shade(const CIPixels& shading, int32_t across, int32_t up, uint8_t alpha, uint8_t* out) const {
+    // Where a pixel's normal falls in the shading image: the four pixels around it and the weights
+    // between them, in fixed point.
+    struct Place {
+        size_t x0, x1, y0, y1;
+        uint32_t wx, wy;
+    };
+
+    // The place of a pixel from its luminance differences across (rightward) and up, twice the
+    // central differences.
+    Place place(const CIPixels& shading, int32_t across, int32_t up) const {
         const double nx0 = slope_ * across;
         const double ny0 = slope_ * up;
         const double inverseLength = 1 / std::sqrt(nx0 * nx0 + ny0 * ny0 + 1);
         const double nx = nx0 * inverseLength, ny = ny0 * inverseLength;
-        // The normal's place in the shading image, in its pixel positions (rows down) in fixed point.
+        // The normal's place in the shading image's pixel positions, rows counting down.
         const auto width = static_cast<double>(shading.width), height = static_cast<double>(shading.height);
         const double x = (nx + 1) * width / 2 - 0.5;
         const double y = height - (ny + 1) * height / 2 - 0.5;
         const int64_t fx = CIFloorToInt(x * static_cast<double>(kCISubpixels));
         const int64_t fy = CIFloorToInt(y * static_cast<double>(kCISubpixels));
         const int64_t left = CIFloorDiv(fx, kCISubpixels), top = CIFloorDiv(fy, kCISubpixels);
-        const auto wx = static_cast<uint32_t>(fx - left * kCISubpixels);
-        const auto wy = static_cast<uint32_t>(fy - top * kCISubpixels);
-        const size_t x0 = CIClampIndex(left, shading.width), x1 = CIClampIndex(left + 1, shading.width);
-        const size_t y0 = CIClampIndex(top, shading.height), y1 = CIClampIndex(top + 1, shading.height);
-        const uint8_t* p00 = shading.pixel(x0, y0);
-        const uint8_t* p01 = shading.pixel(x1, y0);
-        const uint8_t* p10 = shading.pixel(x0, y1);
-        const uint8_t* p11 = shading.pixel(x1, y1);
+        return {CIClampIndex(left, shading.width),
+                CIClampIndex(left + 1, shading.width),
+                CIClampIndex(top, shading.height),
+                CIClampIndex(top + 1, shading.height),
+                static_cast<uint32_t>(fx - left * kCISubpixels),
+                static_cast<uint32_t>(fy - top * kCISubpixels)};
+    }
+
+    // The shading image's colour at the place, bilinear, weighed by the source pixel's alpha.
+    static void blend(const CIPixels& shading, const Place& at, uint8_t alpha, uint8_t* out) {
+        const uint8_t* p00 = shading.pixel(at.x0, at.y0);
+        const uint8_t* p01 = shading.pixel(at.x1, at.y0);
+        const uint8_t* p10 = shading.pixel(at.x0, at.y1);
+        const uint8_t* p11 = shading.pixel(at.x1, at.y1);
         // A sample is at most 255 x 2^16, and times an alpha it still fits in 32 bits.
         constexpr uint32_t whole = kCISubpixels * kCISubpixels * 255;
+        const uint32_t wx = at.wx, wy = at.wy;
         for (size_t channel = 0; channel < 4; ++channel) {
             const uint32_t upper = p00[channel] * (kCISubpixels - wx) + p01[channel] * wx;
             const uint32_t lower = p10[channel] * (kCISubpixels - wx) + p11[channel] * wx;
