@@ -90,30 +90,36 @@ private:
 
     // Along a row, samples on pixel centres: a running sum over a window of 2n + 1 pixels of the row
     // padded with n copies of its edge pixels on either side. The rounded mean of a sum S of m
-    // whole samples, (2S + m) / 2m, is (S + n) / m because m is odd.
+    // whole samples, (2S + m) / 2m, is (S + n) / m because m is odd. Rows go two at a time, so that
+    // the lanes below carry both.
     void renderHorizontalRows(const CIPixels& source, const CIMutablePixels& output, size_t rowBegin,
                               size_t rowEnd) const {
         const size_t width = source.width;
-        const size_t window = 2 * reach_ + 1;
-        const CIDivisor divisor(static_cast<uint32_t>(window));
-        std::vector<uint8_t> padded((width + 2 * reach_) * 4);
-        for (size_t row = rowBegin; row < rowEnd; ++row) {
-            const uint8_t* line = source.row(row);
-            for (size_t k = 0; k < reach_; ++k) {
-                std::copy(line, line + 4, padded.begin() + static_cast<ptrdiff_t>(k * 4));
-                std::copy(line + (width - 1) * 4, line + width * 4,
-                          padded.begin() + static_cast<ptrdiff_t>((reach_ + width + k) * 4));
-            }
-            std::copy(line, line + width * 4, padded.begin() + static_cast<ptrdiff_t>(reach_ * 4));
-            const uint8_t* entering = padded.data() + (window - 1) * 4;
-            if (!slideWindowInLanes(padded.data(), entering, output.row(row), width)) {
-                slideWindow(padded.data(), entering, output.row(row), width, divisor);
+        const CIDivisor divisor(static_cast<uint32_t>(2 * reach_ + 1));
+        std::vector<uint8_t> padded[2];
+        for (auto& line : padded) line.resize((width + 2 * reach_) * 4);
+        for (size_t row = rowBegin; row < rowEnd; row += 2) {
+            const size_t second = std::min(row + 1, rowEnd - 1);
+            pad(source.row(row), width, padded[0].data());
+            pad(source.row(second), width, padded[1].data());
+            if (!slideWindowsInLanes(padded[0].data(), padded[1].data(), output.row(row), output.row(second), width)) {
+                slideWindow(padded[0].data(), output.row(row), width, divisor);
+                slideWindow(padded[1].data(), output.row(second), width, divisor);
             }
         }
     }
 
-    void slideWindow(const uint8_t* leaving, const uint8_t* entering, uint8_t* out, size_t width,
-                     const CIDivisor& divisor) const {
+    void pad(const uint8_t* line, size_t width, uint8_t* padded) const {
+        for (size_t k = 0; k < reach_; ++k) {
+            std::memcpy(padded + k * 4, line, 4);
+            std::memcpy(padded + (reach_ + width + k) * 4, line + (width - 1) * 4, 4);
+        }
+        std::memcpy(padded + reach_ * 4, line, width * 4);
+    }
+
+    void slideWindow(const uint8_t* padded, uint8_t* out, size_t width, const CIDivisor& divisor) const {
+        const uint8_t* leaving = padded;
+        const uint8_t* entering = padded + 2 * reach_ * 4;
         uint32_t sums[4] = {};
         for (const uint8_t* p = leaving; p < entering; ++p) sums[(p - leaving) % 4] += *p;
         for (size_t column = 0; column < width; ++column) {
@@ -128,11 +134,12 @@ private:
         }
     }
 
-    // The same window with the four channels in 16-bit lanes of one register, which holds every sum
-    // for windows of up to 127 pixels: then S + n stays below 2^15, and dividing it by the window is
-    // exactly a high multiplication by ceil(2^(15 + l) / m) and a shift by l - 1, with l the bits of
-    // m. Answers false where that does not hold.
-    bool slideWindowInLanes(const uint8_t* leaving, const uint8_t* entering, uint8_t* out, size_t width) const {
+    // The same windows over two padded rows at once, the four channels of each in 16-bit lanes of one
+    // register. The lanes hold every sum for windows of up to 127 pixels: then S + n stays below
+    // 2^15, and dividing it by the window is exactly a high multiplication by ceil(2^(15 + l) / m)
+    // and a shift by l - 1, with l the bits of m. Answers false where that does not hold.
+    bool slideWindowsInLanes(const uint8_t* first, const uint8_t* second, uint8_t* firstOut, uint8_t* secondOut,
+                             size_t width) const {
 #if defined(__SSE2__)
         const size_t window = 2 * reach_ + 1;
         if (window < 3 || window > 127) return false;
@@ -143,26 +150,29 @@ private:
         const __m128i factor = _mm_set1_epi16(static_cast<short>(multiplier));
         const __m128i bias = _mm_set1_epi16(static_cast<short>(reach_));
         const __m128i shift = _mm_cvtsi32_si128(bits - 1);
-        const auto lanes = [zero](const uint8_t* pixel) {
-            int32_t value;
-            std::memcpy(&value, pixel, 4);
-            return _mm_unpacklo_epi8(_mm_cvtsi32_si128(value), zero);
+        const auto lanes = [zero](const uint8_t* a, const uint8_t* b) {
+            int32_t valueA, valueB;
+            std::memcpy(&valueA, a, 4);
+            std::memcpy(&valueB, b, 4);
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(valueA), _mm_cvtsi32_si128(valueB)), zero);
         };
         __m128i sums = zero;
-        for (const uint8_t* p = leaving; p < entering; p += 4) sums = _mm_add_epi16(sums, lanes(p));
+        for (size_t k = 0; k < window - 1; ++k) sums = _mm_add_epi16(sums, lanes(first + k * 4, second + k * 4));
+        const size_t lead = (window - 1) * 4;
         for (size_t column = 0; column < width; ++column) {
-            sums = _mm_add_epi16(sums, lanes(entering));
+            const size_t at = column * 4;
+            sums = _mm_add_epi16(sums, lanes(first + at + lead, second + at + lead));
             const __m128i quotient = _mm_srl_epi16(_mm_mulhi_epu16(_mm_add_epi16(sums, bias), factor), shift);
-            const int32_t mean = _mm_cvtsi128_si32(_mm_packus_epi16(quotient, quotient));
-            std::memcpy(out, &mean, 4);
-            sums = _mm_sub_epi16(sums, lanes(leaving));
-            entering += 4;
-            leaving += 4;
-            out += 4;
+            const __m128i packed = _mm_packus_epi16(quotient, quotient);
+            const int32_t meanA = _mm_cvtsi128_si32(packed);
+            const int32_t meanB = _mm_cvtsi128_si32(_mm_srli_si128(packed, 4));
+            std::memcpy(firstOut + at, &meanA, 4);
+            std::memcpy(secondOut + at, &meanB, 4);
+            sums = _mm_sub_epi16(sums, lanes(first + at, second + at));
         }
         return true;
 #else
-        (void)leaving, (void)entering, (void)out, (void)width;
+        (void)first, (void)second, (void)firstOut, (void)secondOut, (void)width;
         return false;
 #endif
     }
