@@ -17,7 +17,7 @@ constexpr double kLuminanceSteps = 255.0 * 10000.0;
 
 class ShadedMaterialKernel final : public CIKernel {
 public:
-    explicit ShadedMaterialKernel(double scale) : slope_(-scale / (2 * kLuminanceSteps)) {}
+    explicit ShadedMaterialKernel(double scale) : slope_(static_cast<float>(-scale / (2 * kLuminanceSteps))) {}
 
     std::string name() const override { return "CIShadedMaterial"; }
 
@@ -84,16 +84,18 @@ private:
     // The place of a pixel from its luminance differences across (rightward) and up, twice the
     // central differences.
     Place place(const CIPixels& shading, int32_t across, int32_t up) const {
-        const double nx0 = slope_ * across;
-        const double ny0 = slope_ * up;
-        const double inverseLength = 1 / std::sqrt(nx0 * nx0 + ny0 * ny0 + 1);
-        const double nx = nx0 * inverseLength, ny = ny0 * inverseLength;
+        // Single precision holds a place to a small fraction of a fixed-point step and keeps the
+        // square root and the division short.
+        const float nx0 = slope_ * static_cast<float>(across);
+        const float ny0 = slope_ * static_cast<float>(up);
+        const float inverseLength = 1 / std::sqrt(nx0 * nx0 + ny0 * ny0 + 1);
+        const float nx = nx0 * inverseLength, ny = ny0 * inverseLength;
         // The normal's place in the shading image's pixel positions, rows counting down.
-        const auto width = static_cast<double>(shading.width), height = static_cast<double>(shading.height);
-        const double x = (nx + 1) * width / 2 - 0.5;
-        const double y = height - (ny + 1) * height / 2 - 0.5;
-        const int64_t fx = CIFloorToInt(x * static_cast<double>(kCISubpixels));
-        const int64_t fy = CIFloorToInt(y * static_cast<double>(kCISubpixels));
+        const auto width = static_cast<float>(shading.width), height = static_cast<float>(shading.height);
+        const float x = (nx + 1) * width / 2 - 0.5f;
+        const float y = height - (ny + 1) * height / 2 - 0.5f;
+        const int64_t fx = CIFloorToInt(x * static_cast<float>(kCISubpixels));
+        const int64_t fy = CIFloorToInt(y * static_cast<float>(kCISubpixels));
         const int64_t left = CIFloorDiv(fx, kCISubpixels), top = CIFloorDiv(fy, kCISubpixels);
         return {CIClampIndex(left, shading.width),
                 CIClampIndex(left + 1, shading.width),
@@ -122,7 +124,7 @@ private:
         }
     }
 
-    double slope_;
+    float slope_;
 };
 
 }  // namespace
