@@ -8,7 +8,8 @@
 
 // Positions inside the filters are kept in fixed point, 256 steps to a pixel: exact, and the same
 // in every routine.
-inline constexpr int64_t kCISubpixels = 256;
+inline constexpr int kCISubpixelBits = 8;
+inline constexpr int64_t kCISubpixels = int64_t{1} << kCISubpixelBits;
 
 inline int64_t CIFloorDiv(int64_t value, int64_t divisor) {
     const int64_t quotient = value / divisor;

@@ -96,7 +96,8 @@ private:
         const float y = height - (ny + 1) * height / 2 - 0.5f;
         const int64_t fx = CIFloorToInt(x * static_cast<float>(kCISubpixels));
         const int64_t fy = CIFloorToInt(y * static_cast<float>(kCISubpixels));
-        const int64_t left = CIFloorDiv(fx, kCISubpixels), top = CIFloorDiv(fy, kCISubpixels);
+        // Shifting a negative number right rounds it down, which is the floor division wanted.
+        const int64_t left = fx >> kCISubpixelBits, top = fy >> kCISubpixelBits;
         return {CIClampIndex(left, shading.width),
                 CIClampIndex(left + 1, shading.width),
                 CIClampIndex(top, shading.height),
@@ -111,16 +112,29 @@ private:
         const uint8_t* p01 = shading.pixel(at.x1, at.y0);
         const uint8_t* p10 = shading.pixel(at.x0, at.y1);
         const uint8_t* p11 = shading.pixel(at.x1, at.y1);
-        // A sample is at most 255 x 2^16, and times an alpha it still fits in 32 bits.
+        // Two channels go together in the halves of one 64-bit number: a sample is at most 255 x 2^16,
+        // so neither half spills into the other. Times an alpha a sample still fits in 32 bits.
         constexpr uint32_t whole = kCISubpixels * kCISubpixels * 255;
-        const uint32_t wx = at.wx, wy = at.wy;
-        for (size_t channel = 0; channel < 4; ++channel) {
-            const uint32_t upper = p00[channel] * (kCISubpixels - wx) + p01[channel] * wx;
-            const uint32_t lower = p10[channel] * (kCISubpixels - wx) + p11[channel] * wx;
-            const uint32_t sample = upper * (kCISubpixels - wy) + lower * wy;
-            // Rounded half up; for an opaque pixel sample x 255 / whole is just sample / 2^16.
-            out[channel] = static_cast<uint8_t>(alpha == 255 ? (sample + whole / 510) >> 16
-                                                             : (sample * alpha + whole / 2) / whole);
+        const uint64_t wx = at.wx, wy = at.wy;
+        const auto pairOf = [](const uint8_t* pixel, size_t channel) {
+            return uint64_t{pixel[channel]} | (uint64_t{pixel[channel + 2]} << 32);
+        };
+        for (size_t channel = 0; channel < 2; ++channel) {
+            const uint64_t upper = pairOf(p00, channel) * (kCISubpixels - wx) + pairOf(p01, channel) * wx;
+            const uint64_t lower = pairOf(p10, channel) * (kCISubpixels - wx) + pairOf(p11, channel) * wx;
+            const uint64_t samples = upper * (kCISubpixels - wy) + lower * wy;
+            if (alpha == 255) {
+                // Rounded half up: for an opaque pixel sample x 255 / whole is just sample / 2^16.
+                const uint64_t means = ((samples + 0x0000800000008000u) >> 16) & 0x000000ff000000ffu;
+                out[channel] = static_cast<uint8_t>(means);
+                out[channel + 2] = static_cast<uint8_t>(means >> 32);
+            } else {
+                const auto weigh = [alpha](uint64_t sample) {
+                    return static_cast<uint8_t>((static_cast<uint32_t>(sample) * alpha + whole / 2) / whole);
+                };
+                out[channel] = weigh(samples & 0xffffffffu);
+                out[channel + 2] = weigh(samples >> 32);
+            }
         }
     }
 
