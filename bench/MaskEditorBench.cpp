@@ -1,6 +1,7 @@
 // The mask editor's costs at the tall phone's scale 3: one touch-move (the photo layer rendered
 // anew with one more segment cleared), one undo with 50 recorded strokes of 100 points each (every
-// remaining stroke redrawn over the untouched photo), and the final picture that save blends.
+// remaining stroke redrawn over the untouched photo), the final picture that save blends, the 20
+// thumbnails of the effect list, and one tap on an effect of the list. Wall time.
 
 #include <benchmark/benchmark.h>
 
@@ -15,21 +16,23 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/UIEvent.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIWindow.h"
 
 namespace {
 
-// A 4:3 photo drawn aspect-fit and centred into a transparent picture of the screen's size, as the
-// home screen hands it over.
-UIImagePtr screenSizedPicture(CGRect* photoRect) {
-    const auto bitmap = CGImage::create(1200, 900, kOpaqueBGRA);
-    for (size_t y = 0; y < 900; ++y) {
+// A photo (4:3 unless told otherwise) drawn aspect-fit and centred into a transparent picture of the
+// screen's size, as the home screen hands it over.
+UIImagePtr screenSizedPicture(CGRect* photoRect, CGFloat width, CGFloat height) {
+    const auto bitmap = CGImage::create(static_cast<size_t>(width), static_cast<size_t>(height), kOpaqueBGRA);
+    for (size_t y = 0; y < bitmap->height(); ++y) {
         uint8_t* row = bitmap->mutableData() + y * bitmap->bytesPerRow();
-        for (size_t x = 0; x < 1200; ++x) {
+        for (size_t x = 0; x < bitmap->width(); ++x) {
             row[x * 4] = static_cast<uint8_t>(x);
             row[x * 4 + 1] = static_cast<uint8_t>(y);
             row[x * 4 + 2] = static_cast<uint8_t>(x ^ y);
@@ -38,9 +41,9 @@ UIImagePtr screenSizedPicture(CGRect* photoRect) {
     }
     const UIImagePtr photo = UIImage::imageWithCGImage(bitmap);
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    const CGFloat scale = std::min(screen.width / 1200, screen.height / 900);
-    *photoRect = CGRectMake((screen.width - 1200 * scale) / 2, (screen.height - 900 * scale) / 2, 1200 * scale,
-                            900 * scale);
+    const CGFloat scale = std::min(screen.width / width, screen.height / height);
+    *photoRect = CGRectMake((screen.width - width * scale) / 2, (screen.height - height * scale) / 2, width * scale,
+                            height * scale);
     UIGraphicsBeginImageContextWithOptions(screen, false, 0);
     photo->drawInRect(*photoRect);
     UIImagePtr picture = UIGraphicsGetImageFromCurrentImageContext();
@@ -48,18 +51,21 @@ UIImagePtr screenSizedPicture(CGRect* photoRect) {
     return picture;
 }
 
-// The editor as the root of a navigation controller in a window on the tall phone.
+// The editor as the root of a navigation controller in a window on the tall phone, with its effect
+// list.
 struct EditorOnScreen {
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<NegativeVController> editor;
+    std::shared_ptr<UIScrollView> effectList = std::make_shared<UIScrollView>(CGRectMake(0, 0, 375, 70));
     CGRect photoRect{};
 
-    EditorOnScreen() {
+    explicit EditorOnScreen(CGSize photo = CGSizeMake(1200, 900)) {
         Clock::useVirtualTime();
         DeviceProfile::select(*DeviceProfile::named("phone-tall"));
         window = std::make_shared<UIWindow>(UIScreen::mainScreen()->bounds());
         editor = std::make_shared<NegativeVController>();
-        editor->setOriginalImage(screenSizedPicture(&photoRect));
+        editor->setFilterscrollView(effectList);
+        editor->setOriginalImage(screenSizedPicture(&photoRect, photo.width, photo.height));
         editor->setImgaeRect(photoRect);
         window->setRootViewController(UINavigationController::navigationControllerWithRootViewController(editor));
         window->makeKeyAndVisible();
@@ -118,5 +124,37 @@ void BM_BlendFinalImage(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(screen.editor->blendfinalImage());
 }
 BENCHMARK(BM_BlendFinalImage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_EffectListThumbnails(benchmark::State& state) {
+    EditorOnScreen screen;
+    for (auto _ : state) screen.editor->addingcolorScrollview();
+    if (screen.effectList->subviews().size() != 20) state.SkipWithError("the list does not hold 20 buttons");
+}
+BENCHMARK(BM_EffectListThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One tap on an effect button with a photo that fills the tall phone's screen (1125 x 2436 pixels):
+// the photo scaled out of its picture, the effect made and wrapped; the cross-dissolve only starts.
+void BM_EffectTap(benchmark::State& state) {
+    EditorOnScreen screen(CGSizeMake(1125, 2436));
+    std::shared_ptr<UIButton> button;
+    for (const auto& subview : screen.effectList->subviews()) {
+        if (subview->tag() == state.range(0)) button = std::dynamic_pointer_cast<UIButton>(subview);
+    }
+    for (auto _ : state) {
+        screen.editor->textcolorClicked(button);
+        state.PauseTiming();
+        NSRunLoop::main().runFor(1);
+        state.ResumeTiming();
+    }
+    if (!screen.editor->effectImage()) state.SkipWithError("the effect came out nil");
+}
+BENCHMARK(BM_EffectTap)
+    ->ArgName("effect")
+    ->DenseRange(0, 5)
+    ->Arg(9)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

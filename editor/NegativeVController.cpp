@@ -35,7 +35,8 @@ const auto registration = ClassRegistry::shared()
                               .action("brushSizeAction:", &NegativeVController::brushSizeAction)
                               .action("effectAction:", &NegativeVController::effectAction)
                               .action("drawingAction:", &NegativeVController::drawingAction)
-                              .action("saveAction:", &NegativeVController::saveAction);
+                              .action("saveAction:", &NegativeVController::saveAction)
+                              .action("textcolorClicked:", &NegativeVController::textcolorClicked);
 
 }  // namespace
 
@@ -68,6 +69,7 @@ void NegativeVController::viewDidLoad() {
     currvalSlider_ = startBrushWidth;
     buildLayers();
     buildBrushIndicator();
+    addingcolorScrollview();
     if (const auto bar = bottomView()) view()->bringSubviewToFront(bar);
 }
 

@@ -67,6 +67,11 @@ public:
     // Aspect-fill, centred-crop scaling into a new picture of targetSize; nullptr, after the log
     // line "could not scale image", when none comes out.
     static UIImagePtr imageByScalingAndCroppingForSize(const UIImagePtr& image, CGSize targetSize);
+    // The effect list: builds the colour table and one thumbnail button per effect in
+    // filterscrollView; each button's action applies the effect whose number is its tag.
+    void addingcolorScrollview();
+    void textcolorClicked(const std::shared_ptr<UIButton>& sender);
+
     // Wired at set-up to the undo (tag 350) and redo (tag 351) buttons.
     void undoREdoAction(const std::shared_ptr<UIButton>& sender);
 
@@ -136,6 +141,10 @@ private:
     void setEffectListShown(bool shown);
     void discardEdit();
     UIImagePtr startEffect() const;
+
+    // Effects.
+    UIImagePtr effectThumbnail(size_t index, const UIImagePtr& model) const;
+    UIImagePtr appliedEffect(size_t index, const UIImagePtr& source);
 
     // Strokes.
     bool passesPaintingLine(CGPoint point);

@@ -103,7 +103,8 @@ CGRect visualExtent(UIView& view, const CALayerPresentation& values, bool withSh
                             childExtent, UIViewPlacementTransform(child.position, child.bounds, child.transform)));
         }
     }
-    if (withShadow && hasShadow(layer)) {
+    // A layer that masks to its bounds keeps its shadow inside them too, as on the platform.
+    if (withShadow && hasShadow(layer) && !layer.masksToBounds()) {
         const CGRect shape = layer.shadowPath()             ? *layer.shadowPath()
                              : hasShapedBody(layer, values) ? values.bounds
                                                             : visualExtent(view, values, false);
@@ -113,9 +114,16 @@ CGRect visualExtent(UIView& view, const CALayerPresentation& values, bool withSh
 }
 
 // Draws a blurred, offset copy of the layer's shape (its shadow path, its rounded bounds when it
-// has a background or border, else its content) in the shadow colour, under the layer.
+// has a background or border, else its content) in the shadow colour, under the layer. A layer that
+// masks to its bounds clips its shadow to them like everything else it draws, so no shadow shows
+// around it.
 void renderShadow(const Frame& frame, UIView& view, CALayer& layer, const CALayerPresentation& values) {
     cairo_t* cairo = frame.cairo;
+    cairo_save(cairo);
+    if (layer.masksToBounds()) {
+        addRoundedRect(cairo, values.bounds, clampedRadius(layer.cornerRadius(), values.bounds));
+        cairo_clip(cairo);
+    }
     const bool shaped = layer.shadowPath() || hasShapedBody(layer, values);
     LayerShapeMask::Key key = LayerShapeMask::keyFor(cairo);
     key.shape = layer.shadowPath() ? *layer.shadowPath() : shaped ? values.bounds : visualExtent(view, values, false);
@@ -132,6 +140,7 @@ void renderShadow(const Frame& frame, UIView& view, CALayer& layer, const CALaye
     } else {
         LayerShapeMask::paintUncached(cairo, reach, key, [&](cairo_t*) { renderBody(frame, view, layer, values); });
     }
+    cairo_restore(cairo);
 }
 
 // Fills the rounded bounds, or the ring of the given width inside them, with the current source.

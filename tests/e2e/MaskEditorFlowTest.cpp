@@ -13,7 +13,10 @@
 #include "app/AppDelegate.h"
 #include "app/MainInterface.h"
 #include "app/ViewController.h"
+#include "editor/NegativeVController.h"
 #include "editor/UIImageEffects.h"
+#include "platform/coreimage/CIFilter.h"
+#include "platform/coreimage/CIRenderer.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/host/AutomationRunner.h"
@@ -82,6 +85,32 @@ protected:
         ASSERT_TRUE(png.has_value());
         std::ofstream(folder.path() / "photos" / "photo.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png->bytes()), static_cast<std::streamsize>(png->length()));
+    }
+
+    // A 5:4 photo whose every pixel differs from its neighbours; it fills the tall phone's width in a
+    // rectangle of whole pixels, 375 x 300 points from 256 points down.
+    void writeDetailedPhoto() {
+        const auto bitmap = CGImage::create(500, 400, kOpaqueBGRA);
+        for (size_t y = 0; y < 400; ++y) {
+            for (size_t x = 0; x < 500; ++x) {
+                uint8_t* pixel = bitmap->mutableData() + y * bitmap->bytesPerRow() + x * 4;
+                pixel[0] = static_cast<uint8_t>(x * 7 + y);
+                pixel[1] = static_cast<uint8_t>(y * 5);
+                pixel[2] = static_cast<uint8_t>(x * 3 + y * 11);
+                pixel[3] = 255;
+            }
+        }
+        const auto png = UIImagePNGRepresentation(UIImage::imageWithCGImage(bitmap));
+        ASSERT_TRUE(png.has_value());
+        std::ofstream(folder.path() / "photos" / "photo.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->bytes()), static_cast<std::streamsize>(png->length()));
+    }
+
+    UIImagePtr onlySavedPicture() {
+        std::vector<std::filesystem::path> saved;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "album")) saved.push_back(entry.path());
+        if (saved.size() != 1) return nullptr;
+        return UIImageWithContentsOfFile(saved[0].string(), 3);
     }
 
     // Runs the script with the temporary folder as the current directory, where its snapshots go.
@@ -172,6 +201,40 @@ TEST_F(MaskEditorFlow, ThePaintedPictureIsSavedToTheAlbumFromTheShareScreen) {
         EXPECT_TRUE(near(pixelAt(picture, CGPointMake(x, 440 - photoTop)), pixelAt(pickedImage, CGPointMake(x, 440)), 3))
             << "the photo shows elsewhere at x " << x;
     }
+}
+
+// The effect chosen from the panel is what the saved picture shows where the brush went: the
+// pixellate reference (scale 12, centre (150, 150)) of the photo's rectangle, pixel for pixel.
+TEST_F(MaskEditorFlow, TheChosenEffectShowsInTheSavedPictureWhereThePhotoWasErased) {
+    writeDetailedPhoto();
+    ASSERT_EQ(runScript("mask_editor_pixellate_effect.txt"), 0);
+    ASSERT_NE(pickedImage, nullptr);
+    const UIImagePtr picture = onlySavedPicture();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->CGImage()->width(), 1125u);
+    ASSERT_EQ(picture->CGImage()->height(), 900u);
+
+    const CGFloat photoTop = 256;
+    const UIImagePtr photo = NegativeVController::imageByScalingAndCroppingForSize(pickedImage, CGSizeMake(375, 300));
+    const CIFilterPtr pixellate = CIFilter::filterWithName("CIPixellate");
+    pixellate->setValue(CIImage::initWithCGImage(photo->CGImage()), kCIInputImageKey);
+    pixellate->setValue(CIVector::vectorWithX(150, 150), kCIInputCenterKey);
+    pixellate->setValue(12, kCIInputScaleKey);
+    const CGImageRef reference = CIRenderExtent(*pixellate->outputImage(), CIRenderMode::reference);
+    ASSERT_NE(reference, nullptr);
+
+    // The middle of the brush's path, clear of its soft edges and of the drag's ends.
+    const CGImageRef saved = picture->CGImage();
+    size_t differing = 0;
+    for (size_t y = static_cast<size_t>((406 - 8 - photoTop) * 3); y < static_cast<size_t>((406 + 8 - photoTop) * 3); ++y) {
+        for (size_t x = 60 * 3; x < 315 * 3; ++x) {
+            if (std::memcmp(saved->pixel(x, y), reference->pixel(x, y), 4) != 0) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(near(pixelAt(picture, CGPointMake(187, 470 - photoTop)), pixelAt(pickedImage, CGPointMake(187, 470)), 3))
+        << "the photo stays where the brush did not go";
+    EXPECT_FALSE(near(pixelAt(picture, CGPointMake(187, 406 - photoTop)), pixelAt(pickedImage, CGPointMake(187, 406)), 3));
 }
 
 }  // namespace

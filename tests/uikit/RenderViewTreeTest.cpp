@@ -237,6 +237,31 @@ TEST(RenderViewTree, ShadowOfAViewWithoutBackgroundFollowsItsContent) {
     EXPECT_EQ(snapshot.at(22, 30).alpha, 0);
 }
 
+// Masking to the bounds clips the shadow with everything else: none falls outside the layer, and
+// inside it the shadow shows only where the layer's content leaves room.
+TEST(RenderViewTree, ALayerThatMasksToItsBoundsDrawsNoShadowOutsideThem) {
+    auto parent = std::make_shared<UIView>(CGRectMake(0, 0, 40, 40));
+    auto card = coloured(CGRectMake(10, 10, 20, 20), UIColor::whiteColor());
+    auto holder = std::make_shared<UIView>(CGRectMake(0, 0, 20, 40));
+    holder->addSubview(coloured(CGRectMake(10, 10, 5, 5), UIColor::redColor()));
+    for (const auto& view : {card, holder}) {
+        view->layer()->setShadowColor(UIColor::blackColor()->CGColor());
+        view->layer()->setShadowOpacity(1);
+        view->layer()->setMasksToBounds(true);
+        parent->addSubview(view);
+    }
+    card->layer()->setShadowOffset(CGSizeMake(0, 5));
+    card->layer()->setShadowRadius(2);
+    holder->layer()->setShadowOffset(CGSizeMake(8, 0));
+    holder->layer()->setShadowRadius(0);
+    const Snapshot snapshot(*parent);
+    EXPECT_EQ(snapshot.at(25, 32).alpha, 0);
+    EXPECT_EQ(snapshot.at(25, 25).red, 255);
+    EXPECT_EQ(snapshot.at(19, 12).alpha, 255);
+    EXPECT_EQ(snapshot.at(19, 12).red, 0);
+    EXPECT_EQ(snapshot.at(21, 12).red, 255);
+}
+
 std::shared_ptr<UIImage> solidImage(size_t width, size_t height) {
     auto bitmap = CGImage::create(width, height);
     for (size_t y = 0; y < height; ++y) {
