@@ -1,0 +1,3 @@
+#include "text/DemoView.h"
+
+DemoView::DemoView(CGRect frame) : UIView(frame) {}
