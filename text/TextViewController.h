@@ -120,7 +120,11 @@ public:
     void SpacingHSliderAction(const std::shared_ptr<UISlider>& sender);
     void sizeSliderAction(const std::shared_ptr<UISlider>& sender);
 
-    // Font panel (+Fonts.cpp).
+    // Font panel (+Fonts.cpp): the font list's cells and choice, which the collection-view methods
+    // hand over to, and the panel's two buttons.
+    std::shared_ptr<UICollectionViewCell> fontCellForItemAtIndexPath(const std::shared_ptr<UICollectionView>& collectionView,
+                                                                     const NSIndexPath& indexPath);
+    void didSelectFontAtIndexPath(const std::shared_ptr<UICollectionView>& collectionView, const NSIndexPath& indexPath);
     void fontViewdoneBtn(const std::shared_ptr<UIButton>& sender);
     void fontViewcrossBtn(const std::shared_ptr<UIButton>& sender);
 
