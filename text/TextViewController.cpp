@@ -57,7 +57,7 @@ const auto registration = ClassRegistry::shared()
 
 TextViewController::TextViewController()
     : buttonScrollView_(std::make_shared<UIScrollView>()),
-      demoView_(std::make_shared<DemoView>()),
+      demoView_(DemoView::create()),
       textBox_(std::make_shared<UITextView>()),
       containerView_(std::make_shared<UIView>()),
       maincontainerView_(std::make_shared<UIView>()),
