@@ -59,8 +59,8 @@ TEST(TextRender, ShowsTheZoomedPart) {
     const MainScreenScale scale(2);
     const BareEditor bare(TextEditorFixture::makePhoto(375, 250));
     const auto& editor = bare.editor;
-    const uint8_t* whole = pixelAt(TextViewController::renderImage(editor->maincontainerView()), CGPointMake(5, 5));
-    EXPECT_EQ(whole[2], 60);
+    const UIImagePtr whole = TextViewController::renderImage(editor->maincontainerView());
+    EXPECT_EQ(pixelAt(whole, CGPointMake(5, 5))[2], 60);
     editor->scroller()->setZoomScale(10);
     const UIImagePtr zoomed = TextViewController::renderImage(editor->maincontainerView());
     // The corner now shows the middle square of the photo.
