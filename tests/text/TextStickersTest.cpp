@@ -4,6 +4,7 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UISlider.h"
 #include "platform/uikit/UITextView.h"
+#include "platform/uikit/UITouchDispatcher.h"
 #include "tests/support/GeometryExpectations.h"
 #include "tests/text/TextEditorFixture.h"
 #include "text/ColorTargetLabel.h"
@@ -178,6 +179,25 @@ TEST(TextLabelHeight, GrowsWithWrappedText) {
     const CGFloat many = TextViewController::labelHeight("Word word word word word word", font, 200);
     EXPECT_GT(one, 0);
     EXPECT_GE(many, 3 * one);
+}
+
+}  // namespace
+
+namespace {
+
+// A sticker follows a drag over the picture, with its tap recognisers in place.
+TEST_F(TextStickers, FollowADrag) {
+    openEditor();
+    typeAndConfirm("Drag");
+    const auto sticker = editor->tamblorstickerView();
+    const CGPoint centre = sticker->center();
+    const CGPoint start = centreOnScreen(editor->stickerLbl());
+    const auto touches = window->touchDispatcher();
+    touches->touchDown(start);
+    for (int step = 1; step <= 10; ++step) touches->touchMove(CGPointMake(start.x + 3 * step, start.y + 2 * step));
+    touches->touchUp(CGPointMake(start.x + 30, start.y + 20));
+    settle();
+    EXPECT_NE(sticker->center(), centre);
 }
 
 }  // namespace
