@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ScreenSizedPicture.h"
 #include "controls/TamblorStickerView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -31,30 +32,6 @@ const char* const storyboardText = R"({
   "scenes": []
 })";
 
-// A 4000 x 3000 photo drawn aspect-fit and centred into a transparent picture of the screen's
-// size, as the home screen hands it over.
-UIImagePtr pictureFromTwelveMegapixels() {
-    const auto bitmap = CGImage::create(4000, 3000, kOpaqueBGRA);
-    for (size_t y = 0; y < 3000; ++y) {
-        uint8_t* row = bitmap->mutableData() + y * bitmap->bytesPerRow();
-        for (size_t x = 0; x < 4000; ++x) {
-            row[x * 4] = static_cast<uint8_t>(x);
-            row[x * 4 + 1] = static_cast<uint8_t>(y);
-            row[x * 4 + 2] = static_cast<uint8_t>(x ^ y);
-            row[x * 4 + 3] = 255;
-        }
-    }
-    const UIImagePtr photo = UIImage::imageWithCGImage(bitmap);
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    const CGFloat scale = std::min(screen.width / 4000, screen.height / 3000);
-    UIGraphicsBeginImageContextWithOptions(screen, false, 0);
-    photo->drawInRect(
-        CGRectMake((screen.width - 4000 * scale) / 2, (screen.height - 3000 * scale) / 2, 4000 * scale, 3000 * scale));
-    UIImagePtr picture = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return picture;
-}
-
 // The screen drawn as the host draws a frame.
 void drawScreen(UIWindow& window) {
     const DeviceProfile& device = DeviceProfile::current();
@@ -76,7 +53,7 @@ struct EditorOnScreen {
         Clock::useVirtualTime();
         DeviceProfile::select(*DeviceProfile::named("phone-tall"));
         storyboard = UIStoryboard::storyboardWithJSON(storyboardText, "TextEditorBench");
-        picture = pictureFromTwelveMegapixels();
+        picture = screenSizedPicture(4000, 3000);
     }
 
     // Instantiates, loads and shows the editor, and draws the first frame.

@@ -10,13 +10,7 @@
 
 void TextViewController::saveBtn(const std::shared_ptr<UIButton>&) {
     // No outline or handle may show in the finished picture; flipping goes off with them.
-    for (const auto& sticker : allStickerView_) {
-        sticker->setOutlineBorderColor(UIColor::clearColor());
-        sticker->setEnableClose(false);
-        sticker->setEnableRotate(false);
-        sticker->setEnableFlip(false);
-        sticker->setShowEditingHandlers(false);
-    }
+    hideEveryStickersHandles(true);
     showShareScreen();
 }
 

@@ -33,10 +33,7 @@ void TextViewController::addTextSticker(const std::string& text) {
     const auto self = shared_from_this();
     tamblorstickerView_->setDelegate(self);
     tamblorstickerView_->setCenter(pictureMiddle);
-    tamblorstickerView_->setImage(UIImageNamed("cross-sticker"), StickerHandlerClose);
-    tamblorstickerView_->setImage(UIImageNamed("expand-sticker"), StickerHandlerRotate);
-    tamblorstickerView_->setHandlerSize(stickerHandleSize);
-    tamblorstickerView_->setShowEditingHandlers(true);
+    showHandles(*tamblorstickerView_, "cross-sticker", "expand-sticker");
 
     maincontainerView_->addSubview(tamblorstickerView_);
     maincontainerView_->bringSubviewToFront(tamblorstickerView_);
@@ -86,10 +83,22 @@ void TextViewController::doubleTapped(const std::shared_ptr<UITapGestureRecogniz
 }
 
 void TextViewController::viewforImageTap(const std::shared_ptr<UITapGestureRecognizer>&) {
+    hideEveryStickersHandles(false);
+}
+
+void TextViewController::showHandles(TamblorStickerView& sticker, const char* closeImage, const char* rotateImage) {
+    sticker.setImage(UIImageNamed(closeImage), StickerHandlerClose);
+    sticker.setImage(UIImageNamed(rotateImage), StickerHandlerRotate);
+    sticker.setHandlerSize(stickerHandleSize);
+    sticker.setShowEditingHandlers(true);
+}
+
+void TextViewController::hideEveryStickersHandles(bool disablingFlip) {
     for (const auto& sticker : allStickerView_) {
         sticker->setOutlineBorderColor(UIColor::clearColor());
         sticker->setEnableClose(false);
         sticker->setEnableRotate(false);
+        if (disablingFlip) sticker->setEnableFlip(false);
         sticker->setShowEditingHandlers(false);
     }
 }

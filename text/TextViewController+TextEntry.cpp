@@ -1,7 +1,6 @@
 #include "controls/TamblorStickerView.h"
 #include "platform/foundation/NSStringTrimming.h"
 #include "platform/uikit/CALayer.h"
-#include "platform/uikit/UIImage+Assets.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UISlider.h"
@@ -94,10 +93,7 @@ void TextViewController::rewriteEditedSticker(const std::string& text) {
             label->setFrame(CGRectMake(stickerLabelInset, stickerLabelTop, width, height));
             label->setCenter(pictureMiddle);
             sticker->setCenter(pictureMiddle);
-            sticker->setImage(UIImageNamed("sticker_cross"), StickerHandlerClose);
-            sticker->setImage(UIImageNamed("sticker_rotate"), StickerHandlerRotate);
-            sticker->setHandlerSize(stickerHandleSize);
-            sticker->setShowEditingHandlers(true);
+            showHandles(*sticker, "sticker_cross", "sticker_rotate");
             stickertagVar_ = false;
         }
     }

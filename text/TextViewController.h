@@ -220,6 +220,11 @@ private:
                        const std::shared_ptr<UIView>& front);
     // The overlay's done with text while an existing sticker is being edited.
     void rewriteEditedSticker(const std::string& text);
+    // Gives a sticker its close and rotate images and its 30-point handles, and shows them.
+    static void showHandles(TamblorStickerView& sticker, const char* closeImage, const char* rotateImage);
+    // Takes every sticker out of its editing state: no outline, no handles; save also switches
+    // flipping off.
+    void hideEveryStickersHandles(bool disablingFlip);
 
     std::weak_ptr<NSLayoutConstraint> multicolorBottomConst_;
     std::weak_ptr<UIView> multiColorView_;
