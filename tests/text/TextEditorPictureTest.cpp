@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/uikit/DeviceProfile.h"
+#include "platform/uikit/UICollectionView.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITextView.h"
 #include "platform/uikit/UITouchDispatcher.h"
@@ -98,5 +101,43 @@ TEST_F(PictureZoom, StopsAtItsLimitsAndLeavesStickersInPlace) {
         expectRect(frameOnScreen(editor->tamblorstickerView()), stickerBefore);
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The scene fits each device before the set-up reads its sizes: the frame is centred in the
+// picture area, the text box takes its place in the overlay, the picture area stays clear of the
+// tool strip, and the panels wait below the screen.
+class TextEditorOnDevice : public TextEditorFixture, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        DeviceProfile::select(*DeviceProfile::named(GetParam()));
+        TextEditorFixture::SetUp();
+    }
+    void TearDown() override {
+        TextEditorFixture::TearDown();
+        DeviceProfile::select(*DeviceProfile::named("phone-tall"));
+    }
+};
+
+TEST_P(TextEditorOnDevice, TheSceneFitsTheScreen) {
+    openEditor();
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    EXPECT_EQ(editor->view()->bounds().size, screen);
+    const CGRect area = frameOnScreen(editor->imageContainerView());
+    EXPECT_NEAR(CGRectGetMidX(frameOnScreen(editor->maincontainerView())), CGRectGetMidX(area), 1e-9);
+    EXPECT_NEAR(CGRectGetMidY(frameOnScreen(editor->maincontainerView())), CGRectGetMidY(area), 1e-9);
+    EXPECT_LE(CGRectGetMaxY(area), frameOnScreen(editor->btnCollection()).origin.y);
+    // The tool strip keeps its place just above the bottom edge.
+    EXPECT_NEAR(CGRectGetMaxY(frameOnScreen(editor->btnCollection())), screen.height - 8, 1e-9);
+    expectRect(editor->textBox()->frame(), CGRectMake(30, 100, screen.width - 60, screen.height * 0.5));
+    for (const auto& panel : {editor->multiColorView(), editor->alertView(), editor->fontView()}) {
+        EXPECT_GE(frameOnScreen(panel).origin.y, screen.height);
+        EXPECT_EQ(frameOnScreen(panel).size.width, screen.width);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, TextEditorOnDevice, testing::Values("phone", "phone-tall", "tablet"));
 
 }  // namespace
