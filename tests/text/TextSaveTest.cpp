@@ -128,6 +128,20 @@ TEST_F(TextSave, StaysOnTheEditorWhenNothingCanBeRendered) {
     EXPECT_FALSE(editor->tamblorstickerView()->showEditingHandlers());
 }
 
+// A screen whose storyboard cannot make the share screen (here, one made without a storyboard)
+// says so in the log and keeps its stickers, deselected.
+TEST(TextSaveWithoutShareScreen, LogsAndKeepsTheStickers) {
+    const BareEditor bare(TextEditorFixture::makePhoto(375, 250));
+    bare.editor->addTextSticker("Kept");
+    const NSLogCapture log;
+    bare.editor->saveBtn(nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("share screen cannot be made"), std::string::npos);
+    EXPECT_EQ(bare.editor->presentedViewController(), nullptr);
+    EXPECT_EQ(bare.editor->tamblorstickerView()->superview(), bare.editor->maincontainerView());
+    EXPECT_FALSE(bare.editor->tamblorstickerView()->showEditingHandlers());
+}
+
 // Back without a sticker leaves at once.
 TEST_F(TextSave, BackWithoutAStickerDismisses) {
     openEditor();
