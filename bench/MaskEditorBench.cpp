@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "bench/ScreenSizedPicture.h"
 #include "editor/NegativeVController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -26,31 +27,6 @@
 
 namespace {
 
-// A photo (4:3 unless told otherwise) drawn aspect-fit and centred into a transparent picture of the
-// screen's size, as the home screen hands it over.
-UIImagePtr screenSizedPicture(CGRect* photoRect, CGFloat width, CGFloat height) {
-    const auto bitmap = CGImage::create(static_cast<size_t>(width), static_cast<size_t>(height), kOpaqueBGRA);
-    for (size_t y = 0; y < bitmap->height(); ++y) {
-        uint8_t* row = bitmap->mutableData() + y * bitmap->bytesPerRow();
-        for (size_t x = 0; x < bitmap->width(); ++x) {
-            row[x * 4] = static_cast<uint8_t>(x);
-            row[x * 4 + 1] = static_cast<uint8_t>(y);
-            row[x * 4 + 2] = static_cast<uint8_t>(x ^ y);
-            row[x * 4 + 3] = 255;
-        }
-    }
-    const UIImagePtr photo = UIImage::imageWithCGImage(bitmap);
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    const CGFloat scale = std::min(screen.width / width, screen.height / height);
-    *photoRect = CGRectMake((screen.width - width * scale) / 2, (screen.height - height * scale) / 2, width * scale,
-                            height * scale);
-    UIGraphicsBeginImageContextWithOptions(screen, false, 0);
-    photo->drawInRect(*photoRect);
-    UIImagePtr picture = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return picture;
-}
-
 // The editor as the root of a navigation controller in a window on the tall phone, with its effect
 // list.
 struct EditorOnScreen {
@@ -65,7 +41,8 @@ struct EditorOnScreen {
         window = std::make_shared<UIWindow>(UIScreen::mainScreen()->bounds());
         editor = std::make_shared<NegativeVController>();
         editor->setFilterscrollView(effectList);
-        editor->setOriginalImage(screenSizedPicture(&photoRect, photo.width, photo.height));
+        editor->setOriginalImage(
+            screenSizedPicture(static_cast<size_t>(photo.width), static_cast<size_t>(photo.height), &photoRect));
         editor->setImgaeRect(photoRect);
         window->setRootViewController(UINavigationController::navigationControllerWithRootViewController(editor));
         window->makeKeyAndVisible();

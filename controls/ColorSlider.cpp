@@ -82,11 +82,24 @@ void ColorSlider::layoutSubviews() {
     }
 }
 
+void ColorSlider::touchesBegan(const UITouchSet& touches, UIEvent* event) {
+    holdingTouchDown_ = true;
+    UIControl::touchesBegan(touches, event);
+    holdingTouchDown_ = false;
+}
+
+void ColorSlider::sendActionsForControlEvents(UIControlEvents events) {
+    if (holdingTouchDown_) events &= ~UIControlEvents(UIControlEventTouchDown);
+    if (events != 0) UIControl::sendActionsForControlEvents(events);
+}
+
 bool ColorSlider::beginTrackingWithTouch(UITouch& touch, UIEvent* event) {
     UIControl::beginTrackingWithTouch(touch, event);
     updateColor(touch, true);
     centerPreview(touch.locationInView(shared_from_this()));
     if (previewView_) previewView_->setPreviewState(PreviewState::active);
+    holdingTouchDown_ = false;
+    sendActionsForControlEvents(UIControlEventTouchDown);
     sendActionsForControlEvents(UIControlEventValueChanged);
     return true;
 }

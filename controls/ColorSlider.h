@@ -19,8 +19,9 @@ class UIEvent;
 // surrounding view set brightness and saturation. It exposes the colour as color() and reports
 // through target-action: touch down when a touch begins, then value changed for the first colour and
 // for every move, touch up inside or outside when the finger lifts, and touch cancel alone when the
-// touch is cancelled, which leaves the colour and the bubble as the last move left them. The control
-// base sends the touch events, each once; the slider adds value changed.
+// touch is cancelled, which leaves the colour and the bubble as the last move left them. Touch
+// down goes out only once the touched colour is picked and the bubble has moved there and grown,
+// so its targets see the new colour; the control base sends the other touch events.
 class ColorSlider : public UIControl {
     // Only create() may construct a slider: a view can take subviews only once a shared pointer
     // owns it, so the track and the bubble are added after construction.
@@ -54,6 +55,8 @@ public:
     void updateColor(const UITouch& from, bool inside);
 
     void layoutSubviews() override;
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void sendActionsForControlEvents(UIControlEvents events) override;
     bool beginTrackingWithTouch(UITouch& touch, UIEvent* event) override;
     bool continueTrackingWithTouch(UITouch& touch, UIEvent* event) override;
     void endTrackingWithTouch(UITouch* touch, UIEvent* event) override;
@@ -67,4 +70,7 @@ private:
     std::shared_ptr<ColorSliderPreviewing> previewView_;
     Orientation orientation_;
     HSBColor internalColor_;
+    // True while the control base begins a touch: the touch down it sends then is held back, and
+    // beginning to track sends it after the colour has been picked.
+    bool holdingTouchDown_ = false;
 };

@@ -44,6 +44,9 @@ bool runStep(HeadlessHost& host, const AutomationStep& step, std::string* error)
     case AutomationStep::Kind::drag:
         host.drag(targets[0].point, targets[1].point, step.dragSteps);
         return true;
+    case AutomationStep::Kind::pinch:
+        host.pinch(targets[0].point, step.scale);
+        return true;
     case AutomationStep::Kind::type:
         return host.typeText(step.argument, error);
     case AutomationStep::Kind::wait:

@@ -80,10 +80,23 @@ std::optional<AutomationStep> parseStep(std::string_view verb, std::string_view 
             }
             step.dragSteps = static_cast<int>(*steps);
         }
+    } else if (verb == "pinch") {
+        step.kind = AutomationStep::Kind::pinch;
+        const auto words = splitWords(rest);
+        if (!words) return fail("a double quote is not closed");
+        if (words->size() != 2) return fail("pinch needs a target and a scale");
+        auto target = parseAutomationTarget((*words)[0], error);
+        if (!target) return std::nullopt;
+        step.targets.push_back(std::move(*target));
+        const auto scale = parseNumber((*words)[1]);
+        if (!scale || *scale <= 0 || *scale > 100) {
+            return fail("the scale of a pinch is a number above 0 and at most 100, not \"" + (*words)[1] + "\"");
+        }
+        step.scale = *scale;
     } else if (verb == "type") {
         step.kind = AutomationStep::Kind::type;
-        if (rest.empty()) return fail("type needs some text");
-        step.argument = std::string(rest);
+        step.argument = unquoted(rest);
+        if (step.argument.empty()) return fail("type needs some text");
     } else if (verb == "wait") {
         step.kind = AutomationStep::Kind::wait;
         const auto seconds = parseNumber(rest);

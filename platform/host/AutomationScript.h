@@ -22,12 +22,14 @@ struct AutomationTarget {
 
 // One line of an automation script.
 struct AutomationStep {
-    enum class Kind { tap, drag, type, wait, snapshot, dump };
+    enum class Kind { tap, drag, pinch, type, wait, snapshot, dump };
 
     Kind kind = Kind::tap;
     int line = 0;
     std::vector<AutomationTarget> targets;
     int dragSteps = 10;
+    // The pinch's total scale: above 1 the fingers spread, below 1 they close.
+    double scale = 1;
     double seconds = 0;
     // The text to type, or the file to write.
     std::string argument;
@@ -40,7 +42,9 @@ std::optional<AutomationTarget> parseAutomationTarget(std::string_view text, std
 // Parses a whole script: one step per line, blank lines and lines starting with '#' skipped.
 //   tap TARGET                 the rest of the line is the target
 //   drag TARGET TARGET [STEPS] targets with spaces go in double quotes: title:"Save photo"
-//   type TEXT                  the rest of the line, as it is
+//   pinch TARGET SCALE         two fingers spreading (SCALE > 1) or closing about the target
+//   type TEXT                  the rest of the line; in double quotes, exactly what is between
+//                              them, blanks at the ends included
 //   wait SECONDS
 //   snapshot FILE.png
 //   dump FILE.json

@@ -1,5 +1,7 @@
 #include "platform/host/HeadlessHost.h"
 
+#include <cmath>
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/host/KeyboardInput.h"
@@ -49,6 +51,20 @@ void HeadlessHost::drag(CGPoint from, CGPoint to, int steps) {
         runFor(kFrameInterval);
     }
     finger->touchUp(to);
+    runFor(kFrameInterval);
+}
+
+void HeadlessHost::pinch(CGPoint center, double scale) {
+    const auto fingers = touches();
+    if (!fingers) return;
+    constexpr int steps = 10;
+    fingers->beginPinch(center);
+    runFor(kFrameInterval);
+    for (int step = 1; step <= steps; ++step) {
+        fingers->changePinch(std::pow(scale, static_cast<double>(step) / steps));
+        runFor(kFrameInterval);
+    }
+    fingers->endPinch();
     runFor(kFrameInterval);
 }
 

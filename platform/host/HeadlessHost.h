@@ -33,6 +33,8 @@ public:
     // goes from one point to the other in `steps` moves, one per frame.
     void tap(CGPoint point);
     void drag(CGPoint from, CGPoint to, int steps);
+    // Two fingers about a point, spreading or closing to `scale` in ten moves, one per frame.
+    void pinch(CGPoint center, double scale);
     // Types into the first responder; false, with the reason in `error`, when nothing takes text.
     bool typeText(const std::string& text, std::string* error);
 

@@ -11,6 +11,10 @@ std::shared_ptr<UIKeyInput> keyInputResponder() {
     return std::dynamic_pointer_cast<UIKeyInput>(UIResponder::currentFirstResponder());
 }
 
+std::shared_ptr<UITextEditing> textEditingResponder() {
+    return std::dynamic_pointer_cast<UITextEditing>(UIResponder::currentFirstResponder());
+}
+
 // The length of the UTF-8 sequence that starts with this byte; a stray continuation byte counts
 // alone, so that broken text still moves forward.
 size_t sequenceLength(unsigned char lead) {
@@ -39,5 +43,19 @@ bool deleteBackwardInFirstResponder() {
     const auto input = keyInputResponder();
     if (!input) return false;
     input->deleteBackward();
+    return true;
+}
+
+bool moveInsertionPointInFirstResponder(UITextMovement movement, bool extendingSelection) {
+    const auto editing = textEditingResponder();
+    if (!editing) return false;
+    editing->moveInsertionPoint(movement, extendingSelection);
+    return true;
+}
+
+bool editInFirstResponder(void (UITextEditing::*command)()) {
+    const auto editing = textEditingResponder();
+    if (!editing) return false;
+    ((*editing).*command)();
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/foundation/Dispatch.h"
@@ -13,6 +15,7 @@
 #include "platform/host/KeyboardInput.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIPasteboard.h"
 #include "platform/uikit/UITouchDispatcher.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -27,6 +30,20 @@ constexpr double kTouchpadZoomGain = 4;
 constexpr double kPinchEndSeconds = 0.3;
 // An idle window sleeps until input or due work wakes it; this only bounds one stretch of sleep.
 constexpr double kLongestSleepSeconds = 3600;
+
+// The desktop's clipboard behind the general pasteboard while the window is open.
+class SDLClipboardStorage : public UIPasteboard::Storage {
+public:
+    std::optional<std::string> read() override {
+        if (!SDL_HasClipboardText()) return std::nullopt;
+        char* text = SDL_GetClipboardText();
+        if (!text) return std::nullopt;
+        std::string copy(text);
+        SDL_free(text);
+        return copy;
+    }
+    void write(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+};
 
 // SDL's wait takes whole milliseconds; a wait shorter than one still has to give the loop a turn.
 int waitMilliseconds(double seconds) { return static_cast<int>(std::clamp(std::ceil(seconds * 1000), 0.0, 1e6)); }
@@ -85,6 +102,7 @@ bool WindowHost::open(std::string* error) {
                           SDL_PushEvent(&wake);
                       });
     inputHook_ = loop.addHook(NSRunLoop::Stage::input, [this] { deliverPendingEvents(); });
+    UIPasteboard::generalPasteboard().setStorage(std::make_shared<SDLClipboardStorage>());
 
     session_ = std::make_unique<ApplicationSession>(options_);
     session_->application().setWindowTitleObserver(
@@ -174,6 +192,8 @@ void WindowHost::handleWindowEvent(const SDL_Event& event) {
 }
 
 void WindowHost::handleKey(const SDL_Event& event) {
+    const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+    const bool command = (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
     switch (event.key.keysym.sym) {
     case SDLK_BACKSPACE:
         deleteBackwardInFirstResponder();
@@ -181,6 +201,24 @@ void WindowHost::handleKey(const SDL_Event& event) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
         typeIntoFirstResponder("\n");
+        break;
+    case SDLK_LEFT: moveInsertionPointInFirstResponder(UITextMovement::left, shift); break;
+    case SDLK_RIGHT: moveInsertionPointInFirstResponder(UITextMovement::right, shift); break;
+    case SDLK_UP: moveInsertionPointInFirstResponder(UITextMovement::up, shift); break;
+    case SDLK_DOWN: moveInsertionPointInFirstResponder(UITextMovement::down, shift); break;
+    case SDLK_HOME: moveInsertionPointInFirstResponder(UITextMovement::lineStart, shift); break;
+    case SDLK_END: moveInsertionPointInFirstResponder(UITextMovement::lineEnd, shift); break;
+    case SDLK_a:
+        if (command) editInFirstResponder(&UITextEditing::selectAll);
+        break;
+    case SDLK_x:
+        if (command) editInFirstResponder(&UITextEditing::cut);
+        break;
+    case SDLK_c:
+        if (command) editInFirstResponder(&UITextEditing::copy);
+        break;
+    case SDLK_v:
+        if (command) editInFirstResponder(&UITextEditing::paste);
         break;
     default:
         break;
@@ -234,6 +272,7 @@ void WindowHost::draw() {
 
 void WindowHost::close() {
     session_.reset();
+    if (inputHook_) UIPasteboard::generalPasteboard().setStorage(nullptr);
     if (inputHook_) {
         NSRunLoop::main().removeHook(inputHook_);
         NSRunLoop::main().setInputWait(nullptr, nullptr);

@@ -293,16 +293,83 @@ void TextLayout::drawInRect(const CGContextRef& context, CGRect rect) const {
     CGContextRestoreGState(context);
 }
 
-CGRect TextLayout::caretRectAtEnd(CGFloat width) const {
-    const auto shaped = shape(width, 0);
-    PangoLayout* layout = shaped->layout;
-    PangoRectangle caret;
-    pango_layout_get_cursor_pos(layout, static_cast<int>(text_.string().size()), &caret, nullptr);
+CGRect TextLayout::caretRectAtEnd(CGFloat width) const { return caretRectAtIndex(text_.string().size(), width); }
+
+namespace {
+
+// The top of the first line: positions are given relative to it.
+int firstLineTop(PangoLayout* layout) {
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     PangoRectangle firstLine;
     pango_layout_iter_get_line_extents(iter, nullptr, &firstLine);
     pango_layout_iter_free(iter);
-    return CGRectMake(points(caret.x), points(caret.y - firstLine.y), 0, points(caret.height));
+    return firstLine.y;
+}
+
+}  // namespace
+
+CGRect TextLayout::caretRectAtIndex(size_t index, CGFloat width) const {
+    PangoLayout* layout = shape(width, 0)->layout;
+    PangoRectangle caret;
+    pango_layout_get_cursor_pos(layout, static_cast<int>(std::min(index, text_.string().size())), &caret, nullptr);
+    return CGRectMake(points(caret.x), points(caret.y - firstLineTop(layout)), 0, points(caret.height));
+}
+
+size_t TextLayout::indexAtPoint(CGPoint point, CGFloat width) const {
+    PangoLayout* layout = shape(width, 0)->layout;
+    const std::string& text = text_.string();
+    int index = 0;
+    int trailing = 0;
+    pango_layout_xy_to_index(layout, pangoUnits(point.x), pangoUnits(point.y) + firstLineTop(layout), &index, &trailing);
+    const char* position = text.data() + std::min(static_cast<size_t>(index), text.size());
+    // Pango names the character under the point and how many of its characters lie before the
+    // point: past the middle of a character, the insertion point follows it.
+    for (; trailing > 0 && position < text.data() + text.size(); --trailing) position = g_utf8_next_char(position);
+    return static_cast<size_t>(position - text.data());
+}
+
+std::pair<size_t, size_t> TextLayout::lineRangeAtIndex(size_t index, CGFloat width) const {
+    PangoLayout* layout = shape(width, 0)->layout;
+    const std::string& text = text_.string();
+    int lineNumber = 0;
+    pango_layout_index_to_line_x(layout, static_cast<int>(std::min(index, text.size())), false, &lineNumber, nullptr);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, lineNumber);
+    if (!line) return {text.size(), text.size()};
+    const auto first = static_cast<size_t>(line->start_index);
+    auto last = std::min(text.size(), first + static_cast<size_t>(line->length));
+    while (last > first && (text[last - 1] == '\n' || text[last - 1] == '\r')) --last;
+    return {first, last};
+}
+
+std::vector<CGRect> TextLayout::selectionRects(size_t from, size_t to, CGFloat width) const {
+    std::vector<CGRect> rects;
+    if (from >= to) return rects;
+    PangoLayout* layout = shape(width, 0)->layout;
+    const int top = firstLineTop(layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        const auto lineStart = static_cast<size_t>(line->start_index);
+        const size_t lineEnd = lineStart + static_cast<size_t>(line->length);
+        if (lineEnd < from || lineStart > to) continue;
+        PangoRectangle extents;
+        pango_layout_iter_get_line_extents(iter, nullptr, &extents);
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, static_cast<int>(std::max(from, lineStart)),
+                                       static_cast<int>(std::min(to, lineEnd)), &ranges, &count);
+        for (int range = 0; range < count; ++range) {
+            const int left = ranges[2 * range];
+            const int right = ranges[2 * range + 1];
+            if (right > left) {
+                rects.push_back(CGRectMake(points(left), points(extents.y - top), points(right - left),
+                                           points(extents.height)));
+            }
+        }
+        g_free(ranges);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return rects;
 }
 
 CGFloat TextLayout::fontScaleToFitWidth(CGFloat width, CGFloat minimumScaleFactor) const {

@@ -54,6 +54,15 @@ public:
     // The insertion point after the last character, for the text laid out within width as
     // drawInRect lays it out: relative to the rectangle's top left, as tall as its line, no width.
     CGRect caretRectAtEnd(CGFloat width) const;
+    // The same for the insertion point before the character that starts at byte `index`.
+    CGRect caretRectAtIndex(size_t index, CGFloat width) const;
+    // The insertion point nearest to a point given relative to the rectangle's top left: the byte
+    // where the character after it starts (the text's length at the very end).
+    size_t indexAtPoint(CGPoint point, CGFloat width) const;
+    // The bytes [first, last) of the line that holds `index`, without the line's break.
+    std::pair<size_t, size_t> lineRangeAtIndex(size_t index, CGFloat width) const;
+    // The rectangles, one per line, that cover the characters from byte `from` to byte `to`.
+    std::vector<CGRect> selectionRects(size_t from, size_t to, CGFloat width) const;
 
     // The largest scale, between minimumScaleFactor and 1, at which the text's widest line fits
     // within width; minimumScaleFactor when even that is too wide.

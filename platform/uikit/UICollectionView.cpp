@@ -125,6 +125,7 @@ void UICollectionView::updateVisibleCells() {
         if (!CGRectIntersectsRect(itemFrames_[item], visible)) continue;
         const long number = static_cast<long>(item);
         auto& cell = visibleCells_[number];
+        const bool selected = selectedItem_ == number;
         if (!cell) {
             cell = source->cellForItemAtIndexPath(self, {number, 0});
             if (!cell) {
@@ -132,9 +133,14 @@ void UICollectionView::updateVisibleCells() {
                 std::abort();
             }
             addSubview(cell);
+            // A cell handed out is always told its state, true or false, as the platform does on
+            // reuse, so that a cell restyling itself for the selection never keeps the look its
+            // prototype or its previous item gave it.
+            cell->setSelected(selected);
+        } else if (cell->isSelected() != selected) {
+            cell->setSelected(selected);
         }
         cell->setFrame(itemFrames_[item]);
-        if (cell->isSelected() != (selectedItem_ == number)) cell->setSelected(selectedItem_ == number);
     }
 }
 

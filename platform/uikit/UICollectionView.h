@@ -31,8 +31,8 @@ enum UICollectionViewScrollPosition : unsigned {
 // of sight, or that reloadData lets go, is kept for the next dequeue of its identifier, and each
 // identifier needs a prototype registered first. Cells are asked for during layout, only for the
 // items in sight. One item at a time can be selected; a tap on a cell selects its item, tells the
-// delegate and sets the cells' selected state. The selection outlives reloadData for the items
-// that still exist.
+// delegate and sets the cells' selected state; every cell handed out is told its selected state,
+// true or false. The selection outlives reloadData for the items that still exist.
 class UICollectionView : public UIScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<UICollectionViewCell>()>;

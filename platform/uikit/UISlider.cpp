@@ -57,13 +57,34 @@ void UISlider::setThumbTintColor(UIColorPtr color) {
     setNeedsDisplay();
 }
 
+void UISlider::setThumbImage(UIImagePtr image, UIControlState state) {
+    if (image) {
+        thumbImages_[state] = std::move(image);
+    } else {
+        thumbImages_.erase(state);
+    }
+    setNeedsDisplay();
+}
+
+UIImagePtr UISlider::thumbImageForState(UIControlState state) const {
+    if (const auto found = thumbImages_.find(state); found != thumbImages_.end()) return found->second;
+    if (const auto normal = thumbImages_.find(UIControlStateNormal); normal != thumbImages_.end()) return normal->second;
+    return nullptr;
+}
+
+CGSize UISlider::thumbSize() const {
+    if (const auto image = currentThumbImage()) return image->size();
+    return CGSizeMake(thumbDiameter, thumbDiameter);
+}
+
 CGRect UISlider::thumbRect() const {
     const CGRect area = bounds();
+    const CGSize thumb = thumbSize();
     const float range = maximumValue_ - minimumValue_;
     const CGFloat fraction = range > 0 ? (value_ - minimumValue_) / range : 0;
-    const CGFloat travel = std::max<CGFloat>(0, area.size.width - thumbDiameter);
-    return CGRectMake(area.origin.x + fraction * travel, area.origin.y + (area.size.height - thumbDiameter) / 2,
-                      thumbDiameter, thumbDiameter);
+    const CGFloat travel = std::max<CGFloat>(0, area.size.width - thumb.width);
+    return CGRectMake(area.origin.x + fraction * travel, area.origin.y + (area.size.height - thumb.height) / 2,
+                      thumb.width, thumb.height);
 }
 
 bool UISlider::beginTrackingWithTouch(UITouch& touch, UIEvent*) {
@@ -88,9 +109,10 @@ void UISlider::endTrackingWithTouch(UITouch* touch, UIEvent*) {
 void UISlider::followTouch(UITouch& touch) {
     const CGPoint point = touch.locationInView(UIView::shared_from_this());
     const CGRect area = bounds();
-    const CGFloat travel = area.size.width - thumbDiameter;
+    const CGFloat thumbWidth = thumbSize().width;
+    const CGFloat travel = area.size.width - thumbWidth;
     if (travel <= 0) return;
-    const CGFloat fraction = (point.x - grabOffset_ - area.origin.x - thumbDiameter / 2) / travel;
+    const CGFloat fraction = (point.x - grabOffset_ - area.origin.x - thumbWidth / 2) / travel;
     const float before = value_;
     setValue(minimumValue_ + static_cast<float>(fraction) * (maximumValue_ - minimumValue_));
     if (continuous_ && value_ != before) sendActionsForControlEvents(UIControlEventValueChanged);
@@ -100,13 +122,18 @@ void UISlider::drawRect(CGRect rect) {
     const auto context = UIGraphicsGetCurrentContext();
     const CGRect thumb = thumbRect();
     const CGFloat trackTop = CGRectGetMidY(rect) - trackHeight / 2;
-    const CGFloat trackLeft = rect.origin.x + thumbDiameter / 2;
-    const CGFloat trackRight = CGRectGetMaxX(rect) - thumbDiameter / 2;
+    const CGFloat trackLeft = rect.origin.x + thumb.size.width / 2;
+    const CGFloat trackRight = CGRectGetMaxX(rect) - thumb.size.width / 2;
     const CGFloat split = CGRectGetMidX(thumb);
     const auto minimumTint = minimumTrackTint_ ? minimumTrackTint_ : UIColor::colorWithRed(0, 0.478, 1, 1);
     const auto maximumTint = maximumTrackTint_ ? maximumTrackTint_ : UIColor::colorWithWhite(0.71, 1);
     fillBar(context, CGRectMake(trackLeft, trackTop, split - trackLeft, trackHeight), minimumTint);
     fillBar(context, CGRectMake(split, trackTop, trackRight - split, trackHeight), maximumTint);
+
+    if (const auto image = currentThumbImage()) {
+        image->drawInRect(thumb);
+        return;
+    }
 
     CGContextSetFillColorWithColor(context, UIColor::colorWithWhite(0, 0.15)->CGColor());
     CGContextBeginPath(context);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
+
 #include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/uikit/UIControl.h"
 
 // A control for choosing a single-precision value in a range by dragging a thumb along a track.
@@ -10,6 +13,9 @@
 // slider sends value changed with every change, a non-continuous one once at the end if the value
 // changed. Values set in code are clamped to the range and send no action; `animated` only
 // affects how the thumb gets there on screen, so the value reads the new number at once.
+//
+// The thumb is a white disc unless an image is set for the state; a state without its own image
+// shows the normal state's, as a button does. A thumb image gives the thumb its size.
 class UISlider : public UIControl {
 public:
     static constexpr CGFloat thumbDiameter = 28;
@@ -37,6 +43,10 @@ public:
     UIColorPtr thumbTintColor() const { return thumbTint_; }
     void setThumbTintColor(UIColorPtr color);
 
+    void setThumbImage(UIImagePtr image, UIControlState state);
+    UIImagePtr thumbImageForState(UIControlState state) const;
+    UIImagePtr currentThumbImage() const { return thumbImageForState(state()); }
+
     // The thumb's rectangle in the bounds for the current value.
     CGRect thumbRect() const;
 
@@ -49,6 +59,8 @@ public:
 
 private:
     float clamped(float value) const;
+    // The thumb image's size, or the disc's.
+    CGSize thumbSize() const;
     void followTouch(UITouch& touch);
 
     float value_ = 0;
@@ -58,6 +70,7 @@ private:
     UIColorPtr minimumTrackTint_;
     UIColorPtr maximumTrackTint_;
     UIColorPtr thumbTint_;
+    std::map<UIControlState, UIImagePtr> thumbImages_;
     // Where the finger grabbed the thumb, as an offset from the thumb's centre.
     CGFloat grabOffset_ = 0;
     float valueAtStart_ = 0;

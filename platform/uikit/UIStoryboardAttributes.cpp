@@ -5,6 +5,7 @@
 #include "platform/uikit/CALayer.h"
 #include "platform/uikit/ClassRegistry.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UICollectionView.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIFont.h"
 #include "platform/uikit/UIImage+Assets.h"
@@ -26,6 +27,8 @@ const std::vector<std::string> contentModeNames = {
     "scaleToFill", "scaleAspectFit", "scaleAspectFill", "redraw",     "center",     "top",        "bottom",
     "left",        "right",          "topLeft",         "topRight",   "bottomLeft", "bottomRight"};
 const std::vector<std::string> alignmentNames = {"left", "center", "right", "justified", "natural"};
+// In the order of the directions' values.
+const std::vector<std::string> scrollDirectionNames = {"vertical", "horizontal"};
 
 long indexOf(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) - names.begin();
@@ -131,6 +134,12 @@ std::vector<UIStoryboardAttribute> makeAttributes() {
          on<UIScrollView>([](UIScrollView& scroll, const json& value) { scroll.setMinimumZoomScale(value.get<double>()); })},
         {"maximumZoomScale", "UIScrollView", Kind::number, {},
          on<UIScrollView>([](UIScrollView& scroll, const json& value) { scroll.setMaximumZoomScale(value.get<double>()); })},
+
+        {"scrollDirection", "UICollectionView", Kind::choice, scrollDirectionNames,
+         on<UICollectionView>([](UICollectionView& collection, const json& value) {
+             collection.collectionViewLayout()->setScrollDirection(
+                 static_cast<UICollectionViewScrollDirection>(indexOf(scrollDirectionNames, value.get<std::string>())));
+         })},
 
         {"text", "UITextView", Kind::string, {},
          on<UITextView>([](UITextView& text, const json& value) { text.setText(value.get<std::string>()); })},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -24,14 +25,17 @@ enum UITextAutocorrectionType {
     UITextAutocorrectionTypeYes = 2,
 };
 
-// An editable, scrolling block of text. While it is first responder the keyboard's text goes in
-// at the end of the text (the insertion point, drawn as a bar in the tint colour), each change
-// first approved by the delegate; the view scrolls to keep the insertion point in sight.
+// An editable, scrolling block of text. While it is first responder the keyboard's text replaces
+// the selection, or goes in at the insertion point (drawn as a bar in the tint colour), each change
+// first approved by the delegate; the view scrolls to keep the insertion point in sight. A touch
+// places the insertion point and a drag from there selects; the arrow, Home and End keys move it,
+// with Shift extending the selection; cut, copy and paste go through the general pasteboard.
+// Setting the text puts the insertion point at its end.
 //
 // The text sits inside the text container inset, with five points of padding at each side of its
 // lines, as on the platform. A new text view is editable, shows black 12-point system text and
 // has insets of 8 points above and below.
-class UITextView : public UIScrollView, public UIKeyInput {
+class UITextView : public UIScrollView, public UIKeyInput, public UITextEditing {
 public:
     UITextView();
     explicit UITextView(CGRect frame);
@@ -71,10 +75,20 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
+    // The selection in UTF-16 units, as the platform counts; an empty one is the insertion point.
+    // Setting it clamps it to the text and to whole characters.
+    NSRange selectedRange() const;
+    void setSelectedRange(NSRange range);
+
     // The keyboard's entry points; they do nothing unless the view is first responder.
     bool hasText() const override { return !text_.empty(); }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
+    void moveInsertionPoint(UITextMovement movement, bool extendingSelection) override;
+    void selectAll() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
 
     // A tap on an editable text view makes it first responder.
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
@@ -91,13 +105,22 @@ private:
     // Where the lines go, in the content's coordinates; only the width limits them.
     CGRect textRect() const;
     CGRect caretRect() const;
-    // Replaces the end of the text from byte `from` with `replacement`, if the delegate agrees.
-    void replaceEnd(size_t from, const std::string& replacement);
+    // The insertion point nearest to a point in the view.
+    size_t indexAtPoint(CGPoint point) const;
+    // Replaces the bytes [from, to) with `replacement`, if the delegate agrees, and puts the
+    // insertion point after it.
+    void replaceRange(size_t from, size_t to, const std::string& replacement);
+    size_t selectionStart() const { return std::min(selectionAnchor_, caret_); }
+    size_t selectionEnd() const { return std::max(selectionAnchor_, caret_); }
+    void setCaret(size_t caret, bool extendingSelection);
     void textDidChange();
     void updateContentSize();
 
     std::weak_ptr<UITextViewDelegate> textDelegate_;
     std::string text_;
+    // The selection runs between the anchor and the caret, as byte offsets of character boundaries.
+    size_t selectionAnchor_ = 0;
+    size_t caret_ = 0;
     UIFontPtr font_;
     UIColorPtr textColor_;
     NSTextAlignment textAlignment_ = NSTextAlignmentNatural;

@@ -128,6 +128,9 @@ public:
     void setContentMode(UIViewContentMode mode);
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    // Kept for the screens that set it; the desktop has no colour inversion to exempt a view from.
+    bool accessibilityIgnoresInvertColors() const { return accessibilityIgnoresInvertColors_; }
+    void setAccessibilityIgnoresInvertColors(bool ignores) { accessibilityIgnoresInvertColors_ = ignores; }
 
     // Tags: viewWithTag answers the view itself or the first descendant, depth first, in subview order.
     long tag() const { return tag_; }
@@ -236,6 +239,7 @@ private:
     UIViewAutoresizing autoresizingMask_ = UIViewAutoresizingNone;
     long tag_ = 0;
     bool userInteractionEnabled_ = true;
+    bool accessibilityIgnoresInvertColors_ = false;
     bool autoresizesSubviews_ = true;
     bool translatesAutoresizingMask_ = true;
     bool needsLayout_ = true;

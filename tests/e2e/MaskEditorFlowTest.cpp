@@ -1,47 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppDelegate.h"
-#include "app/MainInterface.h"
-#include "app/ViewController.h"
 #include "editor/NegativeVController.h"
 #include "editor/UIImageEffects.h"
 #include "platform/coreimage/CIFilter.h"
 #include "platform/coreimage/CIRenderer.h"
-#include "platform/graphics/ImageCodec.h"
-#include "platform/graphics/UIGraphics.h"
-#include "platform/host/AutomationRunner.h"
-#include "platform/services/RemoteNotificationRegistrar.h"
-#include "platform/services/UNUserNotificationCenter.h"
-#include "platform/uikit/UIApplication.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/e2e/AppFlowFixture.h"
 
 namespace {
-
-using Pixel = std::array<int, 4>;
-
-Pixel pixelAt(const UIImagePtr& image, CGPoint point) {
-    const CGFloat scale = image->scale();
-    const uint8_t* p = image->CGImage()->pixel(static_cast<size_t>(point.x * scale) + 1,
-                                               static_cast<size_t>(point.y * scale) + 1);
-    return {p[0], p[1], p[2], p[3]};
-}
-
-bool near(const Pixel& a, const Pixel& b, int tolerance) {
-    for (size_t i = 0; i < 4; ++i) {
-        if (std::abs(a[i] - b[i]) > tolerance) return false;
-    }
-    return true;
-}
 
 // The rows of the screen between two heights in points, for comparing parts of two snapshots.
 bool sameRows(const UIImagePtr& a, const UIImagePtr& b, CGFloat top, CGFloat bottom) {
@@ -53,25 +23,8 @@ bool sameRows(const UIImagePtr& a, const UIImagePtr& b, CGFloat top, CGFloat bot
     return true;
 }
 
-// The whole application run by the automation runner, with photos, an album, a container and a
-// push endpoint of its own.
-class MaskEditorFlow : public ::testing::Test {
+class MaskEditorFlow : public AppFlow {
 protected:
-    MaskEditorFlow() {
-        std::filesystem::create_directories(folder.path() / "photos");
-        UIApplication::sharedApplication()->setRemoteNotificationRegistrar(&registrar);
-        options.dataDirectory = (folder.path() / "data").string();
-        options.photosDirectory = (folder.path() / "photos").string();
-        options.albumDirectory = (folder.path() / "album").string();
-        options.makeDelegate = [] { return std::make_shared<AppDelegate>(); };
-        options.loadMainInterface = loadMainInterface;
-        pickedImage = nullptr;
-    }
-    ~MaskEditorFlow() override {
-        UIApplication::sharedApplication()->setRemoteNotificationRegistrar(nullptr);
-        pickedImage = nullptr;
-    }
-
     // A photo of red and blue stripes: its blur is a tinted purple that no stripe matches.
     void writeStripedPhoto() {
         UIGraphicsBeginImageContextWithOptions(CGSizeMake(400, 300), true, 1);
@@ -81,10 +34,7 @@ protected:
         }
         const auto photo = UIGraphicsGetImageFromCurrentImageContext();
         UIGraphicsEndImageContext();
-        const auto png = UIImagePNGRepresentation(photo);
-        ASSERT_TRUE(png.has_value());
-        std::ofstream(folder.path() / "photos" / "photo.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png->bytes()), static_cast<std::streamsize>(png->length()));
+        writePhoto(photo);
     }
 
     // A 5:4 photo whose every pixel differs from its neighbours; it fills the tall phone's width in a
@@ -100,37 +50,8 @@ protected:
                 pixel[3] = 255;
             }
         }
-        const auto png = UIImagePNGRepresentation(UIImage::imageWithCGImage(bitmap));
-        ASSERT_TRUE(png.has_value());
-        std::ofstream(folder.path() / "photos" / "photo.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png->bytes()), static_cast<std::streamsize>(png->length()));
+        writePhoto(UIImage::imageWithCGImage(bitmap));
     }
-
-    UIImagePtr onlySavedPicture() {
-        std::vector<std::filesystem::path> saved;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "album")) saved.push_back(entry.path());
-        if (saved.size() != 1) return nullptr;
-        return UIImageWithContentsOfFile(saved[0].string(), 3);
-    }
-
-    // Runs the script with the temporary folder as the current directory, where its snapshots go.
-    int runScript(const std::string& name) {
-        const auto previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder.path());
-        const int status = runAutomationScript(std::string(QB_E2E_SCRIPTS_DIR) + "/" + name, options);
-        std::filesystem::current_path(previous);
-        return status;
-    }
-
-    UIImagePtr snapshot(const std::string& name) { return UIImageWithContentsOfFile((folder.path() / name).string(), 3); }
-
-    TempDirectory folder;
-    RemoteNotificationRegistrar registrar{(folder.path() / "run").string(), (folder.path() / "token").string(),
-                                          [](PayloadValue userInfo) {
-                                              UNUserNotificationCenter::currentNotificationCenter()
-                                                  ->deliverRemoteNotification(std::move(userInfo));
-                                          }};
-    HostOptions options;
 };
 
 TEST_F(MaskEditorFlow, ADragErasesThePhotoDownToTheBlurAndUndoAndRedoTakeItBackAndAgain) {
@@ -180,11 +101,7 @@ TEST_F(MaskEditorFlow, ThePaintedPictureIsSavedToTheAlbumFromTheShareScreen) {
     EXPECT_TRUE(dumpShows(dump["window"], "Saved!"));
     EXPECT_TRUE(dumpShows(dump["window"], "Your altered image has been saved to your photos."));
 
-    std::vector<std::filesystem::path> saved;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "album")) saved.push_back(entry.path());
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0].extension(), ".png");
-    const UIImagePtr picture = UIImageWithContentsOfFile(saved[0].string(), 3);
+    const UIImagePtr picture = onlyAlbumPicture();
     ASSERT_NE(picture, nullptr);
 
     // The 4:3 photo fills the width of the tall phone: the picture is the photo's rectangle,
@@ -209,7 +126,7 @@ TEST_F(MaskEditorFlow, TheChosenEffectShowsInTheSavedPictureWhereThePhotoWasEras
     writeDetailedPhoto();
     ASSERT_EQ(runScript("mask_editor_pixellate_effect.txt"), 0);
     ASSERT_NE(pickedImage, nullptr);
-    const UIImagePtr picture = onlySavedPicture();
+    const UIImagePtr picture = onlyAlbumPicture();
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->CGImage()->width(), 1125u);
     ASSERT_EQ(picture->CGImage()->height(), 900u);

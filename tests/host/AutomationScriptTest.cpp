@@ -16,10 +16,12 @@ TEST(AutomationScript, ParsesEveryStepAndTargetForm) {
         "type  Hello there \n"
         "wait 0.25\n"
         "snapshot out.png\n"
-        "dump \"tree dump.json\"\r\n",
+        "dump \"tree dump.json\"\r\n"
+        "type \"  padded  \"\n"
+        "pinch \"outlet:picture area\" 2.5\n",
         &error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 8u);
+    ASSERT_EQ(steps->size(), 10u);
     const auto& tapPoint = (*steps)[0];
     EXPECT_EQ(tapPoint.line, 2);
     EXPECT_EQ(tapPoint.targets[0].kind, AutomationTarget::Kind::point);
@@ -40,6 +42,12 @@ TEST(AutomationScript, ParsesEveryStepAndTargetForm) {
     EXPECT_EQ((*steps)[6].kind, AutomationStep::Kind::snapshot);
     EXPECT_EQ((*steps)[7].argument, "tree dump.json");
     EXPECT_EQ((*steps)[7].line, 10);
+    // Quoted text keeps the blanks at its ends.
+    EXPECT_EQ((*steps)[8].argument, "  padded  ");
+    const auto& pinch = (*steps)[9];
+    EXPECT_EQ(pinch.kind, AutomationStep::Kind::pinch);
+    EXPECT_EQ(pinch.targets[0].name, "picture area");
+    EXPECT_EQ(pinch.scale, 2.5);
 }
 
 TEST(AutomationScript, RejectsABadLineNamingIt) {
@@ -58,6 +66,10 @@ TEST(AutomationScript, RejectsABadLineNamingIt) {
         {"wait -1", "line 1: wait needs a number of seconds"},
         {"wait nan", "line 1: wait needs a number of seconds"},
         {"type", "line 1: type needs some text"},
+        {"type \"\"", "line 1: type needs some text"},
+        {"pinch 1,2", "line 1: pinch needs a target and a scale"},
+        {"pinch 1,2 0", "line 1: the scale of a pinch is a number above 0"},
+        {"pinch 1,2 wide", "line 1: the scale of a pinch is a number above 0"},
         {"snapshot", "line 1: snapshot needs a file name"},
     };
     for (const auto& [script, message] : cases) {
