@@ -85,6 +85,7 @@ void TextViewController::didSelectItemAtIndexPath(const std::shared_ptr<UICollec
     collectBtnIndex_ = indexPath.item;
     collectionView->scrollToItemAtIndexPath(indexPath, UICollectionViewScrollPositionCenteredHorizontally, true);
 
+    // In the order of the tools that show them: Size, Shadow, Spacing and Line up, then Opacity.
     const std::shared_ptr<UISlider> sliders[] = {sizeSlider(), shadowSlider(), SpacingHSlider(), SpacingVSlider(),
                                                  opacitySlider()};
     // Hides the dot row and every slider but `keep`, which the tool shows when a sticker exists.
