@@ -178,7 +178,8 @@ TEST(TextLabelHeight, GrowsWithWrappedText) {
     const CGFloat one = TextViewController::labelHeight("Word", font, 200);
     const CGFloat many = TextViewController::labelHeight("Word word word word word word", font, 200);
     EXPECT_GT(one, 0);
-    EXPECT_GE(many, 3 * one);
+    // Three lines or more; a wrapped line adds a little less than a lone line's height.
+    EXPECT_GT(many, 2.5 * one);
 }
 
 }  // namespace
