@@ -9,6 +9,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/services/CompletionHandler.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/services/RemoteNotificationRegistrar.h"
 #include "platform/services/UNNotification.h"
 #include "platform/services/UNNotificationContent.h"
@@ -84,22 +85,12 @@ void UIApplication::registerForRemoteNotifications() {
 
 bool UIApplication::canOpenURL(const std::string& url) const {
     const std::string scheme = schemeOfURL(url);
-    if (scheme.empty()) return false;
-    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
-    if (!handler) return false;
-    g_object_unref(handler);
-    return true;
+    return !scheme.empty() && DesktopServices::shared().defaultApplicationForURLScheme(scheme).has_value();
 }
 
 void UIApplication::openURL(const std::string& url, const UIApplicationOpenURLOptions&,
                             std::function<void(bool)> completion) {
-    GError* error = nullptr;
-    const bool launched = !schemeOfURL(url).empty() && g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
-    if (error) {
-        NSLog("Could not open %s: %s", url, error->message);
-        g_error_free(error);
-    }
-    if (completion) dispatch_async(dispatch_get_main_queue(), [completion, launched] { completion(launched); });
+    DesktopServices::shared().openURL(url, std::move(completion));
 }
 
 std::string UIApplication::photoLibraryDirectory() const {
