@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSRunLoop.h"
 
 namespace {
 
@@ -30,7 +31,50 @@ std::string schemeOfURL(const std::string& url) {
     return result;
 }
 
+// The application that the desktop knows by this identifier, or nullptr (to be released).
+GAppInfo* findApplication(const std::string& identifier) {
+    GAppInfo* found = nullptr;
+    GList* infos = g_app_info_get_all();
+    for (GList* item = infos; item && !found; item = item->next) {
+        const char* candidate = g_app_info_get_id(G_APP_INFO(item->data));
+        if (candidate && identifier == candidate) found = G_APP_INFO(g_object_ref(item->data));
+    }
+    g_list_free_full(infos, g_object_unref);
+    return found;
+}
+
+// Launches through the desktop entry's own command line, which GIO splits into a list and starts
+// without a shell, so a path or a URL only ever reaches the application as one argument.
+bool launch(const DesktopApplication& application, GList* files, GList* uris) {
+    GAppInfo* info = findApplication(application.identifier);
+    if (!info) {
+        NSLog("Could not launch %s: the desktop has no such application", application.identifier);
+        return false;
+    }
+    GError* error = nullptr;
+    const bool launched = files ? g_app_info_launch(info, files, nullptr, &error)
+                                : g_app_info_launch_uris(info, uris, nullptr, &error);
+    if (error) {
+        NSLog("Could not launch %s: %s", application.identifier, error->message);
+        g_error_free(error);
+    }
+    g_object_unref(info);
+    return launched;
+}
+
+// GIO finishes its asynchronous work (and notices changed desktop entries) through GLib's main
+// context, which nothing else here runs; each turn of the run loop gives it its due.
+void dispatchGLibEachTurn() {
+    static const bool installed = [] {
+        NSRunLoop::main().addHook(NSRunLoop::Stage::input, [] { g_main_context_iteration(nullptr, FALSE); });
+        return true;
+    }();
+    (void)installed;
+}
+
 }  // namespace
+
+GioDesktopServices::GioDesktopServices() { dispatchGLibEachTurn(); }
 
 std::optional<DesktopApplication> GioDesktopServices::defaultApplicationForURLScheme(const std::string& scheme) {
     if (scheme.empty()) return std::nullopt;
@@ -51,14 +95,20 @@ std::vector<DesktopApplication> GioDesktopServices::applicationsForContentType(c
     return applications;
 }
 
-void GioDesktopServices::launchApplicationWithFiles(const DesktopApplication&, const std::vector<std::string>&,
+void GioDesktopServices::launchApplicationWithFiles(const DesktopApplication& application,
+                                                    const std::vector<std::string>& filePaths,
                                                     std::function<void(bool)> completion) {
-    answerOnMainQueue(std::move(completion), false);
+    GList* files = nullptr;
+    for (const std::string& path : filePaths) files = g_list_append(files, g_file_new_for_path(path.c_str()));
+    const bool launched = files && launch(application, files, nullptr);
+    g_list_free_full(files, g_object_unref);
+    answerOnMainQueue(std::move(completion), launched);
 }
 
-void GioDesktopServices::launchApplicationWithURL(const DesktopApplication&, const std::string&,
+void GioDesktopServices::launchApplicationWithURL(const DesktopApplication& application, const std::string& url,
                                                   std::function<void(bool)> completion) {
-    answerOnMainQueue(std::move(completion), false);
+    GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
+    answerOnMainQueue(std::move(completion), launch(application, nullptr, &uris));
 }
 
 void GioDesktopServices::openURL(const std::string& url, std::function<void(bool)> completion) {

@@ -6,6 +6,8 @@
 // mimeapps.list files of the XDG data and configuration folders.
 class GioDesktopServices : public DesktopServices {
 public:
+    GioDesktopServices();
+
     std::optional<DesktopApplication> defaultApplicationForURLScheme(const std::string& scheme) override;
     std::vector<DesktopApplication> applicationsForContentType(const std::string& contentType) override;
     void launchApplicationWithFiles(const DesktopApplication& application, const std::vector<std::string>& filePaths,

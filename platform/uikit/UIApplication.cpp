@@ -8,6 +8,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/TemporaryFolderCleanup.h"
 #include "platform/services/CompletionHandler.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/services/RemoteNotificationRegistrar.h"
@@ -106,6 +107,7 @@ void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, std:
     delegate_ = std::move(delegate);
     keyWindow_ = std::move(window);
     state_ = UIApplicationStateInactive;
+    removeStaleTemporaryFiles(kTemporaryFileLifetimeSeconds);
     installNotificationHooks();
     if (!delegate_) return;
     if (keyWindow_) delegate_->setWindow(keyWindow_);
