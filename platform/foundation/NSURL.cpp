@@ -10,9 +10,13 @@ bool isAlphanumeric(unsigned char c) { return std::isalnum(c) != 0 && c < 128; }
 
 bool isAllowed(unsigned char c, NSCharacterSet set) {
     if (isAlphanumeric(c)) return true;
-    const std::string_view query = "!$&'()*+,-./:;=?@_~";
-    const std::string_view path = "!$&'()*+,-./:=@_~";
-    return (set == NSCharacterSet::URLQueryAllowed ? query : path).find(static_cast<char>(c)) != std::string_view::npos;
+    std::string_view allowed;
+    switch (set) {
+    case NSCharacterSet::URLQueryAllowed: allowed = "!$&'()*+,-./:;=?@_~"; break;
+    case NSCharacterSet::URLPathAllowed: allowed = "!$&'()*+,-./:=@_~"; break;
+    case NSCharacterSet::URLQueryValueAllowed: allowed = "-._~"; break;
+    }
+    return allowed.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }

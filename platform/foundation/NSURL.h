@@ -31,9 +31,11 @@ private:
     std::string path_;
 };
 
-// The characters that may stand unescaped in a URL's query: letters, digits and
-// "!$&'()*+,-./:;=?@_~".
-enum class NSCharacterSet { URLQueryAllowed, URLPathAllowed };
+// The characters that may stand unescaped: in a URL's query, letters, digits and
+// "!$&'()*+,-./:;=?@_~"; in its path, the same without ';' and '?'; in one value of a query
+// parameter (this program's own set), only letters, digits and "-._~", so that the value cannot
+// end its parameter or start another.
+enum class NSCharacterSet { URLQueryAllowed, URLPathAllowed, URLQueryValueAllowed };
 
 // Percent-encodes every byte outside the set (UTF-8 bytes above 127 always), as
 // stringByAddingPercentEncodingWithAllowedCharacters: does.

@@ -4,6 +4,7 @@
 
 #include "platform/uikit/UIKeyInput.h"
 #include "platform/uikit/UIResponder.h"
+#include "platform/uikit/UITextEditing.h"
 
 namespace {
 
@@ -39,5 +40,12 @@ bool deleteBackwardInFirstResponder() {
     const auto input = keyInputResponder();
     if (!input) return false;
     input->deleteBackward();
+    return true;
+}
+
+bool editInFirstResponder(const std::function<void(UITextEditing&)>& command) {
+    const auto editor = std::dynamic_pointer_cast<UITextEditing>(UIResponder::currentFirstResponder());
+    if (!editor) return false;
+    command(*editor);
     return true;
 }

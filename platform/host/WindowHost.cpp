@@ -13,6 +13,8 @@
 #include "platform/host/KeyboardInput.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIPasteboard.h"
+#include "platform/uikit/UITextEditing.h"
 #include "platform/uikit/UITouchDispatcher.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -85,6 +87,15 @@ bool WindowHost::open(std::string* error) {
                           SDL_PushEvent(&wake);
                       });
     inputHook_ = loop.addHook(NSRunLoop::Stage::input, [this] { deliverPendingEvents(); });
+    UIPasteboard::generalPasteboard().connect(
+        []() -> std::optional<std::string> {
+            if (!SDL_HasClipboardText()) return std::nullopt;
+            char* text = SDL_GetClipboardText();
+            std::string result(text ? text : "");
+            SDL_free(text);
+            return result;
+        },
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
 
     session_ = std::make_unique<ApplicationSession>(options_);
     session_->application().setWindowTitleObserver(
@@ -174,7 +185,26 @@ void WindowHost::handleWindowEvent(const SDL_Event& event) {
 }
 
 void WindowHost::handleKey(const SDL_Event& event) {
+    const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+    const bool control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+    const auto move = [shift](UITextMovement movement) {
+        editInFirstResponder([movement, shift](UITextEditing& editor) { editor.moveCaret(movement, shift); });
+    };
+    if (control) {
+        switch (event.key.keysym.sym) {
+        case SDLK_a: editInFirstResponder([](UITextEditing& editor) { editor.selectAll(); }); break;
+        case SDLK_c: editInFirstResponder([](UITextEditing& editor) { editor.copy(); }); break;
+        case SDLK_x: editInFirstResponder([](UITextEditing& editor) { editor.cut(); }); break;
+        case SDLK_v: editInFirstResponder([](UITextEditing& editor) { editor.paste(); }); break;
+        default: break;
+        }
+        return;
+    }
     switch (event.key.keysym.sym) {
+    case SDLK_LEFT: move(UITextMovement::left); break;
+    case SDLK_RIGHT: move(UITextMovement::right); break;
+    case SDLK_HOME: move(UITextMovement::lineStart); break;
+    case SDLK_END: move(UITextMovement::lineEnd); break;
     case SDLK_BACKSPACE:
         deleteBackwardInFirstResponder();
         break;
@@ -235,6 +265,7 @@ void WindowHost::draw() {
 void WindowHost::close() {
     session_.reset();
     if (inputHook_) {
+        UIPasteboard::generalPasteboard().connect(nullptr, nullptr);
         NSRunLoop::main().removeHook(inputHook_);
         NSRunLoop::main().setInputWait(nullptr, nullptr);
         inputHook_ = 0;
