@@ -20,6 +20,8 @@
 #include "platform/services/RemoteNotificationRegistrar.h"
 #include "platform/services/UNUserNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/foundation/NSData.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/TempDirectory.h"
 
 namespace {
@@ -172,6 +174,40 @@ TEST_F(MaskEditorFlow, ThePaintedPictureIsSavedToTheAlbumFromTheShareScreen) {
         EXPECT_TRUE(near(pixelAt(picture, CGPointMake(x, 440 - photoTop)), pixelAt(pickedImage, CGPointMake(x, 440)), 3))
             << "the photo shows elsewhere at x " << x;
     }
+}
+
+// GIO reads the desktop's folders once per process, so the WhatsApp flow runs in a child process
+// on a desktop of its own whose WhatsApp handler records what it is given.
+TEST(ShareHandOffFlow, WhatsAppReceivesTheShownPictureFromTheShareScreen) {
+    PrivateDesktop desktop;
+    desktop.addRecorder("whatsapp-recorder", "WhatsApp Recorder", {"x-scheme-handler/whatsapp"});
+    desktop.setDefault("x-scheme-handler/whatsapp", "whatsapp-recorder");
+    const ChildRun child = desktop.runChild("MaskEditorFlow.WhatsAppOnPrivateDesktop");
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+}
+
+TEST_F(MaskEditorFlow, WhatsAppOnPrivateDesktop) {
+    const auto desktop = PrivateDesktop::attached();
+    if (!desktop) GTEST_SKIP() << "runs inside ShareHandOffFlow, on its private desktop";
+    writeStripedPhoto();
+    ASSERT_EQ(runScript("share_whatsapp.txt"), 0);
+
+    std::ifstream dumpFile(folder.path() / "menu.json");
+    EXPECT_TRUE(dumpShows(nlohmann::json::parse(dumpFile)["window"], "WhatsApp Recorder"));
+
+    const auto arguments = desktop->argumentsReceived("whatsapp-recorder");
+    ASSERT_TRUE(arguments.has_value());
+    const std::string handedOver = (folder.path() / "data" / "Documents" / "whatsAppTmp.wai").string();
+    EXPECT_EQ(*arguments, std::vector<std::string>{handedOver});
+
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "album")) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    const UIImagePtr shown = UIImageWithContentsOfFile(saved[0].string(), 3);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(NSData::dataWithContentsOfFile(handedOver), UIImageJPEGRepresentation(shown, 0.75))
+        << "the handed-over file is the shown picture as a JPEG at quality 0.75";
 }
 
 }  // namespace
