@@ -3,6 +3,7 @@
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/UIActivityViewController.h"
 #include "platform/uikit/UIDocumentInteractionController.h"
+#include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIPopoverPresentationController.h"
 #include "platform/uikit/UIScrollView.h"
 #include "tests/share/ShareScreenHarness.h"
@@ -37,6 +38,43 @@ ScopedRecordingDesktop& fillDesktop(ScopedRecordingDesktop& desktop, size_t view
     }
     return desktop;
 }
+
+// The share screen laid out alone in a window of the selected device.
+struct ShareScreenLayout {
+    ShareScreenLayout() {
+        Clock::useVirtualTime();
+        window = std::make_shared<UIWindow>(UIScreen::mainScreen()->bounds());
+        share = std::dynamic_pointer_cast<ShareViewController>(
+            shareStoryboard()->instantiateViewControllerWithIdentifier("ShareViewController"));
+        window->setRootViewController(share);
+        window->makeKeyAndVisible();
+        NSRunLoop::main().runFor(1);
+        window->layoutIfNeeded();
+    }
+
+    CGRect frameOf(const std::shared_ptr<UIView>& view) const { return view->convertRectToView(view->bounds(), nullptr); }
+
+    std::shared_ptr<UIButton> buttonWithAction(const std::string& action) const {
+        return find(share->view(), share.get(), action);
+    }
+
+    static std::shared_ptr<UIButton> find(const std::shared_ptr<UIView>& root, const void* sharedTarget,
+                                          const std::string& action) {
+        for (const auto& subview : root->subviews()) {
+            const auto button = std::dynamic_pointer_cast<UIButton>(subview);
+            if (button) {
+                for (const auto& name : button->actionsForTarget(sharedTarget, UIControlEventTouchUpInside)) {
+                    if (name == action) return button;
+                }
+            }
+            if (auto found = find(subview, sharedTarget, action)) return found;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<ShareViewController> share;
+};
 
 class TabletShareMenus : private DeviceSelection, public ShareScreenHarness {
 protected:
@@ -110,5 +148,41 @@ TEST_F(PhoneShareMenus, OnAPhoneALongMenuRisesFromTheBottomAndScrolls) {
     ASSERT_EQ(desktop->launches.size(), 1u);
     EXPECT_EQ(desktop->launches[0].application.name, "Viewer 29");
 }
+
+}  // namespace
+
+namespace {
+
+// The eight hand-off buttons stand on every device inside the screen, clear of the picture, of
+// each other and of the save button, each wired to its action.
+class ShareButtonsOnDevice : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShareButtonsOnDevice, EveryHandOffButtonIsOnScreenAndWired) {
+    const DeviceSelection device(GetParam());
+    ShareScreenLayout layout;
+    const CGRect screen = UIScreen::mainScreen()->bounds();
+    const std::vector<std::pair<std::string, std::string>> buttons = {
+        {"share-instagram", "instagramShare:"}, {"share-whatsapp", "whatsAppShare:"}, {"share-facebook", "fbShare:"},
+        {"share-twitter", "twitterShare:"},     {"share-print", "printbutton:"},      {"share-message", "imessageButton:"},
+        {"share-mail", "emailButton:"},         {"share-more", "moreButton:"},
+    };
+    const CGRect picture = layout.frameOf(layout.share->finalImageView());
+    const CGRect save = layout.frameOf(layout.share->savetoLibBtn());
+    std::vector<CGRect> placed;
+    for (const auto& [image, action] : buttons) {
+        const auto button = layout.buttonWithAction(action);
+        ASSERT_NE(button, nullptr) << action;
+        const CGRect frame = layout.frameOf(button);
+        EXPECT_TRUE(CGRectGetMinX(frame) >= 0 && CGRectGetMinY(frame) >= 0 && CGRectGetMaxX(frame) <= CGRectGetMaxX(screen) &&
+                    CGRectGetMaxY(frame) <= CGRectGetMaxY(screen))
+            << action;
+        EXPECT_FALSE(CGRectIntersectsRect(frame, picture)) << action;
+        EXPECT_FALSE(CGRectIntersectsRect(frame, save)) << action;
+        for (const CGRect& other : placed) EXPECT_FALSE(CGRectIntersectsRect(frame, other)) << action;
+        placed.push_back(frame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ShareButtonsOnDevice, ::testing::Values("phone", "phone-tall", "tablet"));
 
 }  // namespace
