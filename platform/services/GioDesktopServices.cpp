@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSURL.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ void answerOnMainQueue(std::function<void(bool)> completion, bool launched) {
     if (completion) dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion), launched] {
         completion(launched);
     });
-}
-
-// The part of a URL before its first ':', or nothing when the text has no valid scheme.
-std::string schemeOfURL(const std::string& url) {
-    char* scheme = g_uri_parse_scheme(url.c_str());
-    if (!scheme) return {};
-    std::string result(scheme);
-    g_free(scheme);
-    return result;
 }
 
 // The application that the desktop knows by this identifier, or nullptr (to be released).
@@ -113,7 +105,7 @@ void GioDesktopServices::launchApplicationWithURL(const DesktopApplication& appl
 
 void GioDesktopServices::openURL(const std::string& url, std::function<void(bool)> completion) {
     GError* error = nullptr;
-    const bool launched = !schemeOfURL(url).empty() && g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+    const bool launched = NSURL::URLWithString(url) && g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
     if (error) {
         NSLog("Could not open %s: %s", url, error->message);
         g_error_free(error);

@@ -1,17 +1,11 @@
 #include "platform/social/SLComposeViewController.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 
-#include "platform/foundation/NSData.h"
-#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
-#include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/graphics/ImageCodec.h"
 #include "platform/uikit/CALayer.h"
+#include "platform/uikit/TemporaryPictureFiles.h"
 #include "platform/uikit/UIActivity.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIFont.h"
@@ -46,14 +40,6 @@ constexpr CGFloat kCardMaximumWidth = 420;
 constexpr CGFloat kHeaderHeight = 44;
 constexpr CGFloat kThumbnailSide = 72;
 constexpr CGFloat kMargin = 12;
-
-// Each post gets files of its own, so a later post never changes what the handler of an earlier
-// one is still reading.
-std::string freshPicturePath() {
-    static std::atomic<unsigned> counter{0};
-    return stringByAppendingPathComponent(NSTemporaryDirectory(), "post-" + std::to_string(getpid()) + "-" +
-                                                                      std::to_string(counter++) + ".png");
-}
 
 std::shared_ptr<UIButton> headerButton(const std::string& title, bool bold) {
     auto button = std::make_shared<UIButton>();
@@ -189,19 +175,11 @@ std::string SLComposeViewController::postURL(const std::string& scheme, const st
 
 void SLComposeViewController::post(const std::shared_ptr<UIButton>&) {
     if (finished_) return;
-    std::vector<std::string> paths;
-    for (const auto& image : images_) {
-        const auto png = UIImagePNGRepresentation(image);
-        const std::string path = freshPicturePath();
-        std::shared_ptr<NSError> error;
-        if (!png || !png->writeToFile(path, true, &error)) {
-            NSLog("Could not post to %s: %s", serviceName_,
-                  error ? error->localizedDescription() : std::string("the picture has no PNG encoding"));
-            return;
-        }
-        paths.push_back(path);
-    }
-    DesktopServices::shared().launchApplicationWithURL(handler_, postURL(scheme_, text(), paths),
+    // A picture that cannot be written leaves the sheet up (the log says why), so the user can
+    // cancel rather than post without it.
+    const auto paths = writeTemporaryPNGFiles(images_, serviceName_);
+    if (!paths) return;
+    DesktopServices::shared().launchApplicationWithURL(handler_, postURL(scheme_, text(), *paths),
                                                        [name = serviceName_](bool launched) {
                                                            if (!launched) NSLog("Could not post to %s", name);
                                                        });

@@ -1,18 +1,12 @@
 #include "platform/uikit/UIActivityViewController.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 
-#include <unistd.h>
-
-#include "platform/foundation/NSData.h"
-#include "platform/foundation/NSLog.h"
-#include "platform/foundation/NSPathUtilities.h"
-#include "platform/graphics/ImageCodec.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/PhotoAlbum.h"
+#include "platform/uikit/TemporaryPictureFiles.h"
 
 namespace {
 
@@ -40,32 +34,16 @@ UIActivity saveImageActivity() {
             }};
 }
 
-// Each hand-off gets files of its own, so a later one never changes what an application that
-// is still reading the earlier one sees.
-std::string freshTemporaryPNGPath() {
-    static std::atomic<unsigned> counter{0};
-    return stringByAppendingPathComponent(NSTemporaryDirectory(), "shared-" + std::to_string(getpid()) + "-" +
-                                                                      std::to_string(counter++) + ".png");
-}
-
 UIActivity openInActivity(const DesktopApplication& application) {
     return {UIActivityTypeOpenInPrefix + application.identifier, "Open in " + application.name,
             [application](const std::vector<UIImagePtr>& images, const std::shared_ptr<UIViewController>&,
                           std::function<void(bool)> done) {
-                std::vector<std::string> paths;
-                for (const auto& image : images) {
-                    const auto png = UIImagePNGRepresentation(image);
-                    const std::string path = freshTemporaryPNGPath();
-                    std::shared_ptr<NSError> error;
-                    if (!png || !png->writeToFile(path, true, &error)) {
-                        NSLog("Could not write the picture for %s: %s", application.name,
-                              error ? error->localizedDescription() : std::string("the picture has no PNG encoding"));
-                        done(false);
-                        return;
-                    }
-                    paths.push_back(path);
+                const auto paths = writeTemporaryPNGFiles(images, application.name);
+                if (!paths) {
+                    done(false);
+                    return;
                 }
-                DesktopServices::shared().launchApplicationWithFiles(application, paths, std::move(done));
+                DesktopServices::shared().launchApplicationWithFiles(application, *paths, std::move(done));
             }};
 }
 

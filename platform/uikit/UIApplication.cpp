@@ -8,6 +8,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/TemporaryFolderCleanup.h"
 #include "platform/services/CompletionHandler.h"
 #include "platform/services/DesktopServices.h"
@@ -23,15 +24,6 @@ namespace {
 
 constexpr const char* kApplicationName = "quillabrontexa";
 constexpr double kBannerSeconds = 4;
-
-// The part of a URL before its first ':', or nothing when the text has no valid scheme.
-std::string schemeOfURL(const std::string& url) {
-    char* scheme = g_uri_parse_scheme(url.c_str());
-    if (!scheme) return {};
-    std::string result(scheme);
-    g_free(scheme);
-    return result;
-}
 
 std::string picturesDirectory() {
     if (const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES)) return pictures;
@@ -85,8 +77,8 @@ void UIApplication::registerForRemoteNotifications() {
 }
 
 bool UIApplication::canOpenURL(const std::string& url) const {
-    const std::string scheme = schemeOfURL(url);
-    return !scheme.empty() && DesktopServices::shared().defaultApplicationForURLScheme(scheme).has_value();
+    const auto parsed = NSURL::URLWithString(url);
+    return parsed && DesktopServices::shared().defaultApplicationForURLScheme(parsed->scheme()).has_value();
 }
 
 void UIApplication::openURL(const std::string& url, const UIApplicationOpenURLOptions&,
