@@ -182,9 +182,7 @@ TEST(ShareHandOffFlow, WhatsAppReceivesTheShownPictureFromTheShareScreen) {
     PrivateDesktop desktop;
     desktop.addRecorder("whatsapp-recorder", "WhatsApp Recorder", {"x-scheme-handler/whatsapp"});
     desktop.setDefault("x-scheme-handler/whatsapp", "whatsapp-recorder");
-    const ChildRun child = desktop.runChild("MaskEditorFlow.WhatsAppOnPrivateDesktop");
-    EXPECT_EQ(child.status, 0) << child.output;
-    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+    expectChildPassed(desktop.runChild("MaskEditorFlow.WhatsAppOnPrivateDesktop"));
 }
 
 TEST_F(MaskEditorFlow, WhatsAppOnPrivateDesktop) {

@@ -25,11 +25,6 @@ std::filesystem::path whatsAppFile() {
 
 std::optional<NSData> fileContents(const std::filesystem::path& path) { return NSData::dataWithContentsOfFile(path); }
 
-void expectChildPassed(const ChildRun& child) {
-    EXPECT_EQ(child.status, 0) << child.output;
-    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
-}
-
 // A desktop with recorders for the two schemes and an image viewer.
 PrivateDesktop desktopWithHandlers() {
     PrivateDesktop desktop;

@@ -15,11 +15,6 @@
 
 namespace {
 
-void expectChildPassed(const ChildRun& child) {
-    EXPECT_EQ(child.status, 0) << child.output;
-    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
-}
-
 std::string percentDecoded(const std::string& text) {
     std::string decoded;
     for (size_t index = 0; index < text.size(); ++index) {
