@@ -19,7 +19,15 @@ const auto registration = ClassRegistry::shared()
                               .outlet("savetoLibBtn", &ShareViewController::setSavetoLibBtn)
                               .outlet("savebtnBottomConstraint", &ShareViewController::setSavebtnBottomConstraint)
                               .action("cancelButton:", &ShareViewController::cancelButton)
-                              .action("saveButton:", &ShareViewController::saveButton);
+                              .action("saveButton:", &ShareViewController::saveButton)
+                              .action("instagramShare:", &ShareViewController::instagramShare)
+                              .action("whatsAppShare:", &ShareViewController::whatsAppShare)
+                              .action("fbShare:", &ShareViewController::fbShare)
+                              .action("twitterShare:", &ShareViewController::twitterShare)
+                              .action("printbutton:", &ShareViewController::printbutton)
+                              .action("imessageButton:", &ShareViewController::imessageButton)
+                              .action("emailButton:", &ShareViewController::emailButton)
+                              .action("moreButton:", &ShareViewController::moreButton);
 
 // Where the save button's bottom edge sits above the bottom of the screen once it appears.
 constexpr CGFloat saveButtonBottomDistance = 30;

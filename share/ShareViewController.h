@@ -9,15 +9,18 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIAlertAction.h"
+#include "platform/uikit/UIDocumentInteractionControllerDelegate.h"
 #include "platform/uikit/UIViewController.h"
 
 class UIButton;
+class UIDocumentInteractionController;
 class UIImageView;
 
-// The last screen of both editors: it shows the finished picture, saves it to the photo album and
-// leaves by dismissing itself. The presenting editor hands the picture over with setFinalImage
-// before presenting the screen; the image view takes it once, when the view loads.
-class ShareViewController : public UIViewController {
+// The last screen of both editors: it shows the finished picture, saves it to the photo album,
+// hands it to other applications and sheets, and leaves by dismissing itself. The presenting editor
+// hands the picture over with setFinalImage before presenting the screen; the image view takes it
+// once, when the view loads.
+class ShareViewController : public UIViewController, public UIDocumentInteractionControllerDelegate {
 public:
     ShareViewController();
 
@@ -45,6 +48,25 @@ public:
     // still under way; each save reports through image(...).
     void saveButton(const std::shared_ptr<UIButton>& sender);
 
+    // Hand-offs to the photo and chat applications. Instagram's runs in a later turn of the main
+    // queue, WhatsApp's at once; each writes its file and offers it in the open-in menu, or says
+    // that the application is not installed.
+    void instagramShare(const std::shared_ptr<UIButton>& sender);
+    void whatsAppShare(const std::shared_ptr<UIButton>& sender);
+    // The compose sheets of the two social networks and the desktop's share sheet.
+    void fbShare(const std::shared_ptr<UIButton>& sender);
+    void twitterShare(const std::shared_ptr<UIButton>& sender);
+    void moreButton(const std::shared_ptr<UIButton>& sender);
+    // Printing, messages and mail.
+    void printbutton(const std::shared_ptr<UIButton>& sender);
+    void imessageButton(const std::shared_ptr<UIButton>& sender);
+    void emailButton(const std::shared_ptr<UIButton>& sender);
+
+    // The controller of the latest hand-off; each hand-off replaces it.
+    const std::shared_ptr<UIDocumentInteractionController>& documentInteractionController() const {
+        return documentInteractionController_;
+    }
+
     // The photo album's report on one save (image:didFinishSavingWithError:contextInfo:).
     void image(const UIImagePtr& image, const std::shared_ptr<NSError>& error, void* contextInfo);
 
@@ -55,8 +77,14 @@ public:
                    const std::vector<UIAlertAction::Handler>& actions);
 
 private:
+    void shareToInstagram();
+    // Offers the file in the open-in menu under the type identifier and keeps its controller.
+    void offerFile(const std::string& path, const std::string& typeIdentifier,
+                   const std::shared_ptr<UIDocumentInteractionControllerDelegate>& delegate, CGRect anchor);
+
     std::weak_ptr<UIImageView> finalImageView_;
     UIImagePtr finalImage_;
     std::shared_ptr<UIButton> savetoLibBtn_;
     NSLayoutConstraintPtr savebtnBottomConstraint_;
+    std::shared_ptr<UIDocumentInteractionController> documentInteractionController_;
 };

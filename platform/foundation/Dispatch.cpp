@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchBackgroundQueue.h"
 #include "platform/foundation/NSRunLoop.h"
 
 struct dispatch_queue_s {};
@@ -11,10 +12,11 @@ struct dispatch_queue_s {};
 namespace {
 
 dispatch_queue_s mainQueue;
+dispatch_queue_s backgroundQueue;
 
 void checkQueue(dispatch_queue_t queue) {
     if (queue != &mainQueue) {
-        std::fprintf(stderr, "fatal error: blocks can only be dispatched to the main queue\n");
+        std::fprintf(stderr, "fatal error: delayed blocks can only be dispatched to the main queue\n");
         std::abort();
     }
 }
@@ -27,12 +29,24 @@ int64_t clockTime(dispatch_time_t when) {
 
 dispatch_queue_t dispatch_get_main_queue() { return &mainQueue; }
 
+dispatch_queue_t dispatch_get_global_queue(long, unsigned long flags) {
+    if (flags != 0) {
+        std::fprintf(stderr, "fatal error: the flags of dispatch_get_global_queue must be 0\n");
+        std::abort();
+    }
+    return &backgroundQueue;
+}
+
 dispatch_time_t dispatch_time(dispatch_time_t when, int64_t deltaNanoseconds) {
     const int64_t time = clockTime(when) + deltaNanoseconds;
     return static_cast<dispatch_time_t>(time > 0 ? time : 0);
 }
 
 void dispatch_async(dispatch_queue_t queue, dispatch_block_t block) {
+    if (queue == &backgroundQueue) {
+        DispatchBackgroundQueue::shared().submit(std::move(block));
+        return;
+    }
     checkQueue(queue);
     NSRunLoop::main().enqueue(Clock::nanoseconds(), std::move(block));
 }

@@ -7,7 +7,9 @@
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIFont.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIPopoverPresentationController.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIScrollView.h"
 
 namespace {
 
@@ -16,16 +18,19 @@ constexpr CGFloat topPadding = 20;
 constexpr CGFloat gapBelowTitle = 4;
 constexpr CGFloat buttonHeight = 44;
 constexpr CGFloat separatorThickness = 0.5;
+constexpr CGFloat sheetRowHeight = 57;
+constexpr CGFloat sheetMargin = 8;
+constexpr CGFloat popoverGap = 10;
 
 UIColorPtr separatorColor() { return UIColor::colorWithWhite(0.8, 1); }
 
-std::shared_ptr<UILabel> makeLabel(const std::string& text, const UIFontPtr& font, CGFloat y) {
+std::shared_ptr<UILabel> makeLabel(const std::string& text, const UIFontPtr& font, CGFloat y, CGFloat boxWidth) {
     auto label = std::make_shared<UILabel>();
     label->setText(text);
     label->setFont(font);
     label->setNumberOfLines(0);
     label->setTextAlignment(NSTextAlignmentCenter);
-    const CGFloat width = UIAlertController::boxWidth - 2 * padding;
+    const CGFloat width = boxWidth - 2 * padding;
     const CGSize size = label->sizeThatFits(CGSizeMake(width, 0));
     label->setFrame(CGRectMake(padding, y, width, size.height));
     return label;
@@ -65,39 +70,58 @@ void UIAlertController::loadView() {
     buildBox();
 }
 
-void UIAlertController::buildBox() {
-    if (box_) box_->removeFromSuperview();
-    buttons_.clear();
-    box_ = std::make_shared<UIView>();
-    box_->setBackgroundColor(UIColor::colorWithWhite(0.97, 1));
-    box_->layer()->setCornerRadius(14);
-    box_->setClipsToBounds(true);
+std::shared_ptr<UIButton> UIAlertController::makeActionButton(const std::shared_ptr<UIAlertAction>& action) {
+    auto button = std::make_shared<UIButton>();
+    button->setTitle(action->title().value_or(""), UIControlStateNormal);
+    button->setTitleColor(action->style() == UIAlertActionStyleDestructive ? UIColor::colorWithRed(1, 0.23, 0.19, 1)
+                                                                           : UIColor::colorWithRed(0, 0.478, 1, 1),
+                          UIControlStateNormal);
+    button->setFont(action->style() == UIAlertActionStyleCancel ? UIFont::boldSystemFontOfSize(17)
+                                                                : UIFont::systemFontOfSize(17));
+    button->addTarget(std::static_pointer_cast<UIAlertController>(shared_from_this()),
+                      &UIAlertController::actionButtonTapped, UIControlEventTouchUpInside);
+    buttons_.push_back(button);
+    return button;
+}
 
-    CGFloat y = topPadding;
+std::shared_ptr<UIView> UIAlertController::makeBox(CGFloat width, CGFloat& y) {
+    auto box = std::make_shared<UIView>();
+    box->setBackgroundColor(UIColor::colorWithWhite(0.97, 1));
+    box->layer()->setCornerRadius(14);
+    box->setClipsToBounds(true);
+    y = topPadding;
     if (alertTitle_ && !alertTitle_->empty()) {
-        auto label = makeLabel(*alertTitle_, UIFont::boldSystemFontOfSize(17), y);
+        auto label = makeLabel(*alertTitle_, UIFont::boldSystemFontOfSize(17), y, width);
         y = CGRectGetMaxY(label->frame()) + gapBelowTitle;
-        box_->addSubview(label);
+        box->addSubview(label);
     }
     if (message_ && !message_->empty()) {
-        auto label = makeLabel(*message_, UIFont::systemFontOfSize(13), y);
+        auto label = makeLabel(*message_, UIFont::systemFontOfSize(13), y, width);
         y = CGRectGetMaxY(label->frame());
-        box_->addSubview(label);
+        box->addSubview(label);
     }
-    y += topPadding;
+    // A sheet without a title or a message starts with its first row.
+    y = y == topPadding && style_ == UIAlertControllerStyleActionSheet ? 0 : y + topPadding;
+    return box;
+}
 
-    const auto self = std::static_pointer_cast<UIAlertController>(shared_from_this());
+void UIAlertController::buildBox() {
+    for (const auto& part : {box_, cancelBox_}) {
+        if (part) part->removeFromSuperview();
+    }
+    box_ = nullptr;
+    cancelBox_ = nullptr;
+    buttons_.clear();
+    if (style_ == UIAlertControllerStyleActionSheet) {
+        buildActionSheet();
+        return;
+    }
+    CGFloat y = 0;
+    box_ = makeBox(boxWidth, y);
+
     const bool sideBySide = actions_.size() == 2;
     for (size_t index = 0; index < actions_.size(); ++index) {
-        const auto& action = actions_[index];
-        auto button = std::make_shared<UIButton>();
-        button->setTitle(action->title().value_or(""), UIControlStateNormal);
-        button->setTitleColor(action->style() == UIAlertActionStyleDestructive ? UIColor::colorWithRed(1, 0.23, 0.19, 1)
-                                                                               : UIColor::colorWithRed(0, 0.478, 1, 1),
-                              UIControlStateNormal);
-        button->setFont(action->style() == UIAlertActionStyleCancel ? UIFont::boldSystemFontOfSize(17)
-                                                                    : UIFont::systemFontOfSize(17));
-        button->addTarget(self, &UIAlertController::actionButtonTapped, UIControlEventTouchUpInside);
+        auto button = makeActionButton(actions_[index]);
         const CGFloat half = boxWidth / 2;
         const CGRect frame = sideBySide ? CGRectMake(index * half, y, half, buttonHeight)
                                         : CGRectMake(0, y + index * buttonHeight, boxWidth, buttonHeight);
@@ -107,7 +131,6 @@ void UIAlertController::buildBox() {
             box_->addSubview(makeSeparator(CGRectMake(half, y, separatorThickness, buttonHeight)));
         }
         box_->addSubview(button);
-        buttons_.push_back(button);
     }
     const size_t rows = sideBySide ? 1 : actions_.size();
     const CGFloat height = y + rows * buttonHeight;
@@ -118,6 +141,63 @@ void UIAlertController::buildBox() {
     box_->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
                               UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
     view()->addSubview(box_);
+}
+
+void UIAlertController::buildActionSheet() {
+    const CGRect area = view()->bounds();
+    const auto popover = popoverPresentationController();
+    const std::optional<CGPoint> anchorPoint = popover ? popover->anchorPointInWindow() : std::nullopt;
+    const bool hasAnchor = anchorPoint.has_value();
+    const CGPoint anchor = anchorPoint.value_or(CGPointZero);
+    const CGFloat width = hasAnchor ? boxWidth : area.size.width - 2 * sheetMargin;
+
+    CGFloat y = 0;
+    box_ = makeBox(width, y);
+    // The rows scroll when there are more than the screen can hold, as a long menu of
+    // applications may have.
+    actionList_ = std::make_shared<UIScrollView>();
+    std::shared_ptr<UIAlertAction> cancel;
+    CGFloat rowsHeight = 0;
+    for (const auto& action : actions_) {
+        if (action->style() == UIAlertActionStyleCancel && !cancel) {
+            cancel = action;
+            continue;
+        }
+        auto button = makeActionButton(action);
+        button->setFrame(CGRectMake(0, rowsHeight, width, sheetRowHeight));
+        actionList_->addSubview(makeSeparator(CGRectMake(0, rowsHeight, width, separatorThickness)));
+        actionList_->addSubview(button);
+        rowsHeight += sheetRowHeight;
+    }
+    const CGFloat cancelHeight = cancel ? sheetRowHeight + sheetMargin : 0;
+    const CGFloat room = area.size.height * 0.7 - y - cancelHeight;
+    const CGFloat listHeight = std::min(rowsHeight, std::max(room, sheetRowHeight));
+    actionList_->setFrame(CGRectMake(0, y, width, listHeight));
+    actionList_->setContentSize(CGSizeMake(width, rowsHeight));
+    box_->addSubview(actionList_);
+    const CGFloat boxHeight = y + listHeight;
+
+    CGRect frame = CGRectMake(sheetMargin, area.size.height - sheetMargin - cancelHeight - boxHeight, width, boxHeight);
+    if (hasAnchor) {
+        const CGFloat totalHeight = boxHeight + cancelHeight;
+        frame.origin.x = std::clamp(anchor.x - width / 2, sheetMargin, area.size.width - sheetMargin - width);
+        const bool fitsBelow = anchor.y + popoverGap + totalHeight <= area.size.height - sheetMargin;
+        frame.origin.y = fitsBelow ? anchor.y + popoverGap : std::max(sheetMargin, anchor.y - popoverGap - totalHeight);
+    }
+    box_->setFrame(frame);
+    view()->addSubview(box_);
+
+    if (cancel) {
+        cancelBox_ = std::make_shared<UIView>(
+            CGRectMake(frame.origin.x, CGRectGetMaxY(frame) + sheetMargin, width, sheetRowHeight));
+        cancelBox_->setBackgroundColor(UIColor::colorWithWhite(1, 1));
+        cancelBox_->layer()->setCornerRadius(14);
+        cancelBox_->setClipsToBounds(true);
+        auto button = makeActionButton(cancel);
+        button->setFrame(cancelBox_->bounds());
+        cancelBox_->addSubview(button);
+        view()->addSubview(cancelBox_);
+    }
 }
 
 void UIAlertController::actionButtonTapped(const std::shared_ptr<UIButton>& sender) {

@@ -8,7 +8,10 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/TemporaryFolderCleanup.h"
 #include "platform/services/CompletionHandler.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/services/RemoteNotificationRegistrar.h"
 #include "platform/services/UNNotification.h"
 #include "platform/services/UNNotificationContent.h"
@@ -21,15 +24,6 @@ namespace {
 
 constexpr const char* kApplicationName = "quillabrontexa";
 constexpr double kBannerSeconds = 4;
-
-// The part of a URL before its first ':', or nothing when the text has no valid scheme.
-std::string schemeOfURL(const std::string& url) {
-    char* scheme = g_uri_parse_scheme(url.c_str());
-    if (!scheme) return {};
-    std::string result(scheme);
-    g_free(scheme);
-    return result;
-}
 
 std::string picturesDirectory() {
     if (const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES)) return pictures;
@@ -83,23 +77,13 @@ void UIApplication::registerForRemoteNotifications() {
 }
 
 bool UIApplication::canOpenURL(const std::string& url) const {
-    const std::string scheme = schemeOfURL(url);
-    if (scheme.empty()) return false;
-    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
-    if (!handler) return false;
-    g_object_unref(handler);
-    return true;
+    const auto parsed = NSURL::URLWithString(url);
+    return parsed && DesktopServices::shared().defaultApplicationForURLScheme(parsed->scheme()).has_value();
 }
 
 void UIApplication::openURL(const std::string& url, const UIApplicationOpenURLOptions&,
                             std::function<void(bool)> completion) {
-    GError* error = nullptr;
-    const bool launched = !schemeOfURL(url).empty() && g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
-    if (error) {
-        NSLog("Could not open %s: %s", url, error->message);
-        g_error_free(error);
-    }
-    if (completion) dispatch_async(dispatch_get_main_queue(), [completion, launched] { completion(launched); });
+    DesktopServices::shared().openURL(url, std::move(completion));
 }
 
 std::string UIApplication::photoLibraryDirectory() const {
@@ -115,6 +99,7 @@ void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, std:
     delegate_ = std::move(delegate);
     keyWindow_ = std::move(window);
     state_ = UIApplicationStateInactive;
+    removeStaleTemporaryFiles(kTemporaryFileLifetimeSeconds);
     installNotificationHooks();
     if (!delegate_) return;
     if (keyWindow_) delegate_->setWindow(keyWindow_);

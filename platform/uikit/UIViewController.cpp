@@ -12,6 +12,7 @@
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIStoryboard.h"
+#include "platform/uikit/UIPopoverPresentationController.h"
 #include "platform/uikit/UIStoryboardSegue.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewControllerTransition.h"
@@ -24,7 +25,8 @@ bool coversPresenter(UIModalPresentationStyle style) {
 }
 
 bool presentsOverWindow(UIModalPresentationStyle style) {
-    return style == UIModalPresentationFullScreen || style == UIModalPresentationOverFullScreen;
+    return style == UIModalPresentationFullScreen || style == UIModalPresentationOverFullScreen ||
+           style == UIModalPresentationPopover;
 }
 
 }  // namespace
@@ -135,6 +137,12 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
             controller->sendAppearance(AppearancePhase::didAppear, animated);
             if (completion) completion();
         });
+}
+
+std::shared_ptr<UIPopoverPresentationController> UIViewController::popoverPresentationController() {
+    if (modalPresentationStyle_ != UIModalPresentationPopover) return nullptr;
+    if (!popover_) popover_ = std::make_shared<UIPopoverPresentationController>();
+    return popover_;
 }
 
 void UIViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {

@@ -10,6 +10,7 @@ class UINavigationController;
 class UINavigationItem;
 class UIStoryboard;
 class UIStoryboardSegue;
+class UIPopoverPresentationController;
 class UIView;
 
 // Where a presented screen goes and what happens to the screen it covers.
@@ -19,11 +20,14 @@ class UIView;
 //    presenting screen); the covered screen disappears the same way.
 //  - OverFullScreen, OverCurrentContext: the same places, but the covered screen stays visible
 //    and gets no appearance calls (alerts use OverFullScreen).
+//  - Popover: over the whole window like OverFullScreen, the screen drawing its content beside
+//    the point that its popoverPresentationController names (the tablet's sheets and menus).
 enum UIModalPresentationStyle {
     UIModalPresentationFullScreen = 0,
     UIModalPresentationCurrentContext = 3,
     UIModalPresentationOverFullScreen = 5,
     UIModalPresentationOverCurrentContext = 6,
+    UIModalPresentationPopover = 7,
 };
 
 // A screen: it owns a root view, loaded on first use (from its storyboard scene when it came from a
@@ -81,6 +85,8 @@ public:
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
     std::shared_ptr<UIViewController> presentedViewController() const;
     std::shared_ptr<UIViewController> presentingViewController() const;
+    // Where a popover points; only a screen presented as a popover has one.
+    std::shared_ptr<UIPopoverPresentationController> popoverPresentationController();
 
     // Runs the storyboard segue with this identifier from this screen: makes the destination,
     // calls prepareForSegue, then pushes or presents it. An identifier the scene does not have is
@@ -131,6 +137,7 @@ private:
     std::shared_ptr<UIViewController> presented_;
     std::weak_ptr<UIViewController> presenting_;
     UIModalPresentationStyle modalPresentationStyle_ = UIModalPresentationFullScreen;
+    std::shared_ptr<UIPopoverPresentationController> popover_;
     Appearance appearance_ = Appearance::disappeared;
     bool beingDismissed_ = false;
 };

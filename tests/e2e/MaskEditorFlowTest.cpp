@@ -10,6 +10,8 @@
 #include "platform/coreimage/CIFilter.h"
 #include "platform/coreimage/CIRenderer.h"
 #include "tests/e2e/AppFlowFixture.h"
+#include "platform/foundation/NSData.h"
+#include "tests/support/PrivateDesktop.h"
 
 namespace {
 
@@ -152,6 +154,38 @@ TEST_F(MaskEditorFlow, TheChosenEffectShowsInTheSavedPictureWhereThePhotoWasEras
     EXPECT_TRUE(near(pixelAt(picture, CGPointMake(187, 470 - photoTop)), pixelAt(pickedImage, CGPointMake(187, 470)), 3))
         << "the photo stays where the brush did not go";
     EXPECT_FALSE(near(pixelAt(picture, CGPointMake(187, 406 - photoTop)), pixelAt(pickedImage, CGPointMake(187, 406)), 3));
+}
+
+// GIO reads the desktop's folders once per process, so the WhatsApp flow runs in a child process
+// on a desktop of its own whose WhatsApp handler records what it is given.
+TEST(ShareHandOffFlow, WhatsAppReceivesTheShownPictureFromTheShareScreen) {
+    PrivateDesktop desktop;
+    desktop.addRecorder("whatsapp-recorder", "WhatsApp Recorder", {"x-scheme-handler/whatsapp"});
+    desktop.setDefault("x-scheme-handler/whatsapp", "whatsapp-recorder");
+    expectChildPassed(desktop.runChild("MaskEditorFlow.WhatsAppOnPrivateDesktop"));
+}
+
+TEST_F(MaskEditorFlow, WhatsAppOnPrivateDesktop) {
+    const auto desktop = PrivateDesktop::attached();
+    if (!desktop) GTEST_SKIP() << "runs inside ShareHandOffFlow, on its private desktop";
+    writeStripedPhoto();
+    ASSERT_EQ(runScript("share_whatsapp.txt"), 0);
+
+    std::ifstream dumpFile(folder.path() / "menu.json");
+    EXPECT_TRUE(dumpShows(nlohmann::json::parse(dumpFile)["window"], "WhatsApp Recorder"));
+
+    const auto arguments = desktop->argumentsReceived("whatsapp-recorder");
+    ASSERT_TRUE(arguments.has_value());
+    const std::string handedOver = (folder.path() / "data" / "Documents" / "whatsAppTmp.wai").string();
+    EXPECT_EQ(*arguments, std::vector<std::string>{handedOver});
+
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "album")) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    const UIImagePtr shown = UIImageWithContentsOfFile(saved[0].string(), 3);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(NSData::dataWithContentsOfFile(handedOver), UIImageJPEGRepresentation(shown, 0.75))
+        << "the handed-over file is the shown picture as a JPEG at quality 0.75";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIGraphics.h"
@@ -57,11 +58,12 @@ inline UIImagePtr quarteredPicture(CGSize size) {
 
 // The mask editor's situation: a screen inside a navigation controller in a window on the virtual
 // clock, presenting the share screen over its context. Saves go to an album folder of the test's
-// own.
+// own, and the hand-off files into a container of its own.
 class ShareScreenHarness : public ::testing::Test {
 protected:
     ShareScreenHarness() {
         Clock::useVirtualTime();
+        NSSetHomeDirectory((folder.path() / "container").string());
         UIApplication::sharedApplication()->setPhotoAlbumDirectory(albumDirectory().string());
         window = std::make_shared<UIWindow>(UIScreen::mainScreen()->bounds());
         editor = std::make_shared<UIViewController>();
@@ -72,6 +74,7 @@ protected:
     ~ShareScreenHarness() override {
         settle();
         UIApplication::sharedApplication()->setPhotoAlbumDirectory("");
+        NSSetHomeDirectory("");
     }
 
     std::filesystem::path albumDirectory() const { return folder.path() / "Album"; }

@@ -1,0 +1,20 @@
+#include "platform/services/DesktopServices.h"
+
+#include <utility>
+
+#include "platform/services/GioDesktopServices.h"
+
+namespace {
+
+std::shared_ptr<DesktopServices>& current() {
+    static std::shared_ptr<DesktopServices> services = std::make_shared<GioDesktopServices>();
+    return services;
+}
+
+}  // namespace
+
+DesktopServices& DesktopServices::shared() { return *current(); }
+
+void DesktopServices::setShared(std::shared_ptr<DesktopServices> services) {
+    current() = services ? std::move(services) : std::make_shared<GioDesktopServices>();
+}

@@ -1,0 +1,132 @@
+#include "platform/services/GioDesktopServices.h"
+
+#include <gio/gio.h>
+
+#include <utility>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSURL.h"
+
+namespace {
+
+DesktopApplication applicationFromInfo(GAppInfo* info) {
+    const char* identifier = g_app_info_get_id(info);
+    const char* name = g_app_info_get_name(info);
+    return {identifier ? identifier : "", name ? name : ""};
+}
+
+void answerOnMainQueue(std::function<void(bool)> completion, bool launched) {
+    if (completion) dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion), launched] {
+        completion(launched);
+    });
+}
+
+// The application that the desktop knows by this identifier, or nullptr (to be released).
+GAppInfo* findApplication(const std::string& identifier) {
+    GAppInfo* found = nullptr;
+    GList* infos = g_app_info_get_all();
+    for (GList* item = infos; item && !found; item = item->next) {
+        const char* candidate = g_app_info_get_id(G_APP_INFO(item->data));
+        if (candidate && identifier == candidate) found = G_APP_INFO(g_object_ref(item->data));
+    }
+    g_list_free_full(infos, g_object_unref);
+    return found;
+}
+
+// Launches through the desktop entry's own command line, which GIO splits into a list and starts
+// without a shell, so a path or a URL only ever reaches the application as one argument.
+bool launch(const DesktopApplication& application, GList* files, GList* uris) {
+    GAppInfo* info = findApplication(application.identifier);
+    if (!info) {
+        NSLog("Could not launch %s: the desktop has no such application", application.identifier);
+        return false;
+    }
+    GError* error = nullptr;
+    const bool launched = files ? g_app_info_launch(info, files, nullptr, &error)
+                                : g_app_info_launch_uris(info, uris, nullptr, &error);
+    if (error) {
+        NSLog("Could not launch %s: %s", application.identifier, error->message);
+        g_error_free(error);
+    }
+    g_object_unref(info);
+    return launched;
+}
+
+// GIO finishes its asynchronous work (and notices changed desktop entries) through GLib's main
+// context, which nothing else here runs; each turn of the run loop gives it its due.
+void dispatchGLibEachTurn() {
+    static const bool installed = [] {
+        NSRunLoop::main().addHook(NSRunLoop::Stage::input, [] { g_main_context_iteration(nullptr, FALSE); });
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace
+
+GioDesktopServices::GioDesktopServices() { dispatchGLibEachTurn(); }
+
+std::optional<DesktopApplication> GioDesktopServices::defaultApplicationForURLScheme(const std::string& scheme) {
+    if (scheme.empty()) return std::nullopt;
+    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
+    if (!handler) return std::nullopt;
+    DesktopApplication application = applicationFromInfo(handler);
+    g_object_unref(handler);
+    return application;
+}
+
+std::vector<DesktopApplication> GioDesktopServices::applicationsForContentType(const std::string& contentType) {
+    std::vector<DesktopApplication> applications;
+    GList* infos = g_app_info_get_all_for_type(contentType.c_str());
+    for (GList* item = infos; item; item = item->next) {
+        applications.push_back(applicationFromInfo(G_APP_INFO(item->data)));
+    }
+    g_list_free_full(infos, g_object_unref);
+    return applications;
+}
+
+void GioDesktopServices::launchApplicationWithFiles(const DesktopApplication& application,
+                                                    const std::vector<std::string>& filePaths,
+                                                    std::function<void(bool)> completion) {
+    GList* files = nullptr;
+    for (const std::string& path : filePaths) files = g_list_append(files, g_file_new_for_path(path.c_str()));
+    const bool launched = files && launch(application, files, nullptr);
+    g_list_free_full(files, g_object_unref);
+    answerOnMainQueue(std::move(completion), launched);
+}
+
+void GioDesktopServices::launchApplicationWithURL(const DesktopApplication& application, const std::string& url,
+                                                  std::function<void(bool)> completion) {
+    GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
+    answerOnMainQueue(std::move(completion), launch(application, nullptr, &uris));
+}
+
+void GioDesktopServices::openURL(const std::string& url, std::function<void(bool)> completion) {
+    GError* error = nullptr;
+    const bool launched = NSURL::URLWithString(url) && g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+    if (error) {
+        NSLog("Could not open %s: %s", url, error->message);
+        g_error_free(error);
+    }
+    answerOnMainQueue(std::move(completion), launched);
+}
+
+std::vector<PrintDestination> GioDesktopServices::printDestinations() { return {}; }
+
+void GioDesktopServices::printDocument(const PrintRequest& request, std::function<void(const PrintResult&)> completion) {
+    NSLog("Printing is not available yet: %s was not printed", request.documentPath);
+    if (completion) dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion)] {
+        completion(PrintResult{false, 0, "Printing is not available."});
+    });
+}
+
+bool GioDesktopServices::canSendMail() { return false; }
+
+void GioDesktopServices::sendMail(const MailRequest&, std::function<void(const MailResult&)> completion) {
+    NSLog("Sending mail is not available yet: the mail was not sent");
+    if (completion) dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion)] {
+        completion(MailResult{false, "Mail is not available."});
+    });
+}

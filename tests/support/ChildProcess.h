@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+inline std::string writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+// Runs one test of this same program in a child process with extra environment settings (given
+// as NAME=VALUE words for env(1)) in front of its command; answers its exit status and output.
+// Settings that a library reads once per process (such as the desktop's folders) need this.
+struct ChildRun {
+    int status = -1;
+    std::string output;
+};
+
+inline ChildRun runThisProgram(const std::string& filter, const std::string& environment,
+                               const std::string& wrapper = "") {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        wrapper + " env " + environment + " '" + self + "' --gtest_filter='" + filter + "' 2>&1";
+    ChildRun result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t length;
+    while ((length = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, length);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// The child ran its one test, and it passed.
+inline void expectChildPassed(const ChildRun& child) {
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+}
