@@ -37,7 +37,9 @@ public:
         for (auto& row : rows) row.resize(width + 2);
         const auto load = [&](std::vector<int32_t>& heights, size_t row) {
             const uint8_t* line = source.row(row);
-            for (size_t column = 0; column < width; ++column) heights[column + 1] = luminance(line + column * 4);
+            for (size_t column = luminanceQuads(line, heights.data() + 1, width); column < width; ++column) {
+                heights[column + 1] = luminance(line + column * 4);
+            }
             heights[0] = heights[1];
             heights[width + 1] = heights[width];
         };
@@ -186,6 +188,26 @@ private:
         (void)shading, (void)above, (void)here, (void)below, (void)line, (void)out, (void)places;
         return 0;
 #endif
+    }
+
+    // The luminance of a row's pixels four at a time while whole quads remain; returns how many.
+    static size_t luminanceQuads(const uint8_t* line, int32_t* heights, size_t width) {
+        size_t column = 0;
+#if defined(__SSE2__)
+        // Blue with green and red with alpha multiply and add in pairs of 16-bit lanes.
+        const __m128i weights = _mm_setr_epi16(722, 7152, 2126, 0, 722, 7152, 2126, 0);
+        for (; column + 4 <= width; column += 4) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + column * 4));
+            const __m128 firstTwo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(pixels, _mm_setzero_si128()), weights));
+            const __m128 lastTwo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(pixels, _mm_setzero_si128()), weights));
+            const __m128i blueGreen = _mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128i redAlpha = _mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(3, 1, 3, 1)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + column), _mm_add_epi32(blueGreen, redAlpha));
+        }
+#else
+        (void)line, (void)heights, (void)width;
+#endif
+        return column;
     }
 
 #if defined(__SSE2__)
