@@ -74,6 +74,7 @@ void CICellGrid::RowSearch::loadSeeds(int64_t j) {
     loadedRow_ = j;
     loaded_ = true;
     inksStale_ = true;
+    buildRuns(j);
 }
 
 int64_t CICellGrid::RowSearch::beginRow(size_t row) {
@@ -82,43 +83,47 @@ int64_t CICellGrid::RowSearch::beginRow(size_t row) {
     return y;
 }
 
-void CICellGrid::RowSearch::runFrom(size_t column, int64_t y, Run& run) const {
+void CICellGrid::RowSearch::buildRuns(int64_t j) {
     const size_t columns = seeds_.size() / 3;
-    const int64_t firstX = pixelCentre(column, 0, height_).x;
-    // A cell at least a pixel wide holds at least one pixel centre, so the run after one in cell i
-    // lies in cell i + 1 and needs no division to find.
-    const int64_t i = grid_.side_ >= kCISubpixels ? run.cell + 1 : grid_.cellX(firstX);
-    run.cell = i;
-    // The pixels whose centres lie in cell column i; the cell's right edge is the first x beyond it.
-    const int64_t edge = grid_.cx_ + (i + 1) * grid_.side_;
-    const auto beyond = static_cast<size_t>((edge - kCISubpixels / 2 + kCISubpixels - 1) / kCISubpixels);
-    run.end = std::min(std::max(beyond, column + 1), width_);
-    const int64_t lastX = pixelCentre(run.end - 1, 0, height_).x;
+    // Every pixel centre of the row of cells lies between these heights.
+    const int64_t lowY = grid_.cy_ + j * grid_.side_;
+    const int64_t highY = lowY + grid_.side_ - 1;
+    const auto squared = [](int64_t value) { return value * value; };
+    runs_.clear();
+    int64_t i = grid_.cellX(pixelCentre(0, 0, height_).x) - 1;
+    for (size_t column = 0; column < width_;) {
+        Run run{};
+        run.begin = column;
+        const int64_t firstX = pixelCentre(column, 0, height_).x;
+        // A cell at least a pixel wide holds at least one pixel centre, so the run after one in
+        // cell i lies in cell i + 1 and needs no division to find.
+        i = grid_.side_ >= kCISubpixels ? i + 1 : grid_.cellX(firstX);
+        // The pixels whose centres lie in cell column i; the cell's right edge is the first x beyond it.
+        const int64_t edge = grid_.cx_ + (i + 1) * grid_.side_;
+        const auto beyond = static_cast<size_t>((edge - kCISubpixels / 2 + kCISubpixels - 1) / kCISubpixels);
+        run.end = std::min(std::max(beyond, column + 1), width_);
+        const int64_t lastX = pixelCentre(run.end - 1, 0, height_).x;
 
-    // The nine candidates in tie order, each with the nearest and farthest it can be on the run.
-    Point candidates[9];
-    size_t slots[9];
-    int64_t vertical[9];
-    int64_t lowest[9];
-    int64_t bestHighest = 0;
-    for (size_t k = 0; k < 9; ++k) {
-        slots[k] = (k / 3) * columns + static_cast<size_t>(i - 1 - firstCell_) + k % 3;
-        candidates[k] = seeds_[slots[k]];
-        const int64_t dy = y - candidates[k].y;
-        vertical[k] = dy * dy;
-        const int64_t nearX = std::clamp(candidates[k].x, firstX, lastX) - candidates[k].x;
-        const int64_t farX = std::max(std::abs(firstX - candidates[k].x), std::abs(lastX - candidates[k].x));
-        lowest[k] = nearX * nearX + vertical[k];
-        const int64_t highest = farX * farX + vertical[k];
-        if (k == 0 || highest < bestHighest) bestHighest = highest;
-    }
-    run.count = 0;
-    for (size_t k = 0; k < 9; ++k) {
-        if (lowest[k] > bestHighest) continue;
-        run.seeds[run.count] = candidates[k];
-        run.vertical[run.count] = vertical[k];
-        run.slots[run.count] = slots[k];
-        ++run.count;
+        // The nine candidates in tie order, each with the nearest and farthest it can be on the cell.
+        size_t slots[9];
+        int64_t lowest[9];
+        int64_t bestHighest = 0;
+        for (size_t k = 0; k < 9; ++k) {
+            slots[k] = (k / 3) * columns + static_cast<size_t>(i - 1 - firstCell_) + k % 3;
+            const Point seed = seeds_[slots[k]];
+            lowest[k] = squared(std::clamp(seed.x, firstX, lastX) - seed.x) + squared(std::clamp(seed.y, lowY, highY) - seed.y);
+            const int64_t highest = squared(std::max(std::abs(firstX - seed.x), std::abs(lastX - seed.x))) +
+                                    squared(std::max(std::abs(lowY - seed.y), std::abs(highY - seed.y)));
+            if (k == 0 || highest < bestHighest) bestHighest = highest;
+        }
+        for (size_t k = 0; k < 9; ++k) {
+            if (lowest[k] > bestHighest) continue;
+            run.seeds[run.count] = seeds_[slots[k]];
+            run.slots[run.count] = slots[k];
+            ++run.count;
+        }
+        runs_.push_back(run);
+        column = run.end;
     }
 }
 

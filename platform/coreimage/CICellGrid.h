@@ -48,13 +48,14 @@ public:
     // The plain search: all nine candidates tried in order for one point.
     Nearest nearestByTrial(Point point) const;
 
-    // The fast search, one row of pixels at a time. It keeps the seeds of the current row of cells,
-    // and for each run of pixels in one cell it drops the candidates that are farther than another
-    // candidate everywhere on the run. Along a row, the difference between the squared distances to
-    // two seeds grows by the same step from pixel to pixel, so the place where another candidate
-    // takes over from the nearest follows from one division, and the pixels up to it need no
-    // comparison at all. Dropped candidates could never win or tie, and a takeover counts ties in
-    // the same order as the plain search, so it finds exactly what the plain search finds.
+    // The fast search, one row of pixels at a time. It keeps the seeds of the current row of cells
+    // and, for the pixels of each cell in it, the candidates that can win there: a candidate farther
+    // than another everywhere on the cell is dropped, so that only two or three remain. Along a row,
+    // the difference between the squared distances to two seeds grows by the same step from pixel
+    // to pixel, so the place where another candidate takes over from the nearest follows from one
+    // division, and the pixels up to it need no comparison at all. Dropped candidates could never
+    // win or tie, and a takeover counts ties in the same order as the plain search, so it finds
+    // exactly what the plain search finds.
     class RowSearch {
     public:
         RowSearch(const CICellGrid& grid, size_t width, size_t height);
@@ -65,24 +66,23 @@ public:
         void shadeRow(size_t row, uint32_t* out, const Ink& ink, const Pick& pick);
 
     private:
-        // The pixels from one column on that lie in the same cell, with the candidates that can win
-        // there, in tie order.
+        // The pixels of a row that lie in the same cell, with the candidates that can win there, in
+        // tie order, and their squared vertical distances from the current row.
         struct Run {
-            int64_t cell;
+            size_t begin;
             size_t end;
             size_t count;
             Point seeds[9];
-            int64_t vertical[9];
             size_t slots[9];
+            int64_t vertical[9];
         };
         // The nearest candidate of the run at x, ties to the first.
         static size_t nearestAt(const Run& run, int64_t x);
         // How many pixels from the one at x on, at most limit, keep the candidate best as nearest.
         static size_t stretchOf(const Run& run, size_t best, int64_t x, size_t limit);
         int64_t beginRow(size_t row);
-        // Fills run with the pixels from column on, given the run before it in the row or, for the
-        // row's first run, the cell before the first pixel's.
-        void runFrom(size_t column, int64_t y, Run& run) const;
+        // The runs of a row in cell row j, with the candidates that can win anywhere in their cells.
+        void buildRuns(int64_t j);
         void loadSeeds(int64_t j);
 
         const CICellGrid& grid_;
@@ -90,6 +90,7 @@ public:
         size_t height_;
         int64_t firstCell_;
         std::vector<Point> seeds_;
+        std::vector<Run> runs_;
         // The inks of seeds_, once shadeRow has been given the means to find them.
         std::vector<uint32_t> inks_;
         bool inksStale_ = true;
@@ -107,17 +108,18 @@ private:
 template <typename Ink, typename Pick>
 void CICellGrid::RowSearch::shadeRow(size_t row, uint32_t* out, const Ink& ink, const Pick& pick) {
     const int64_t y = beginRow(row);
-    Run run;
-    run.cell = grid_.cellX(pixelCentre(0, row, height_).x) - 1;
     if (inksStale_) {
         for (size_t slot = 0; slot < seeds_.size(); ++slot) inks_[slot] = ink(seeds_[slot]);
         inksStale_ = false;
     }
-    for (size_t column = 0; column < width_; column = run.end) {
-        runFrom(column, y, run);
+    for (Run& run : runs_) {
         uint32_t inks[9];
-        for (size_t k = 0; k < run.count; ++k) inks[k] = inks_[run.slots[k]];
-        for (size_t c = column; c < run.end;) {
+        for (size_t k = 0; k < run.count; ++k) {
+            const int64_t dy = y - run.seeds[k].y;
+            run.vertical[k] = dy * dy;
+            inks[k] = inks_[run.slots[k]];
+        }
+        for (size_t c = run.begin; c < run.end;) {
             const int64_t x = pixelCentre(c, row, height_).x;
             const size_t best = nearestAt(run, x);
             const size_t end = c + stretchOf(run, best, x, run.end - c);
