@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -11,12 +12,23 @@ struct dispatch_queue_s {};
 namespace {
 
 dispatch_queue_s mainQueue;
+dispatch_queue_s globalQueue;
 
 void checkQueue(dispatch_queue_t queue) {
     if (queue != &mainQueue) {
         std::fprintf(stderr, "fatal error: blocks can only be dispatched to the main queue\n");
         std::abort();
     }
+}
+
+// The run loop counts the block as outstanding until it has finished, so a virtual clock does not
+// race ahead of real work whose report is still to come.
+void runInBackground(dispatch_block_t block) {
+    NSRunLoop::main().beginBackgroundWork();
+    std::thread([block = std::move(block)] {
+        block();
+        NSRunLoop::main().endBackgroundWork();
+    }).detach();
 }
 
 int64_t clockTime(dispatch_time_t when) {
@@ -27,12 +39,18 @@ int64_t clockTime(dispatch_time_t when) {
 
 dispatch_queue_t dispatch_get_main_queue() { return &mainQueue; }
 
+dispatch_queue_t dispatch_get_global_queue(long, unsigned long) { return &globalQueue; }
+
 dispatch_time_t dispatch_time(dispatch_time_t when, int64_t deltaNanoseconds) {
     const int64_t time = clockTime(when) + deltaNanoseconds;
     return static_cast<dispatch_time_t>(time > 0 ? time : 0);
 }
 
 void dispatch_async(dispatch_queue_t queue, dispatch_block_t block) {
+    if (queue == &globalQueue) {
+        runInBackground(std::move(block));
+        return;
+    }
     checkQueue(queue);
     NSRunLoop::main().enqueue(Clock::nanoseconds(), std::move(block));
 }
