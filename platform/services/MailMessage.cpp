@@ -105,7 +105,6 @@ std::optional<std::string> MailMessage::compose(const MailRequest& request, cons
         return std::nullopt;
     };
     const std::vector<std::string> recipients = addresses(request.toRecipients);
-    if (recipients.empty()) return refuse("The message has no recipient.");
     for (const auto& recipient : recipients) {
         if (holdsLineBreak(recipient)) return refuse("An address holds a line break.");
     }
@@ -116,7 +115,8 @@ std::optional<std::string> MailMessage::compose(const MailRequest& request, cons
     for (const auto& recipient : recipients) to += (to.empty() ? "" : ", ") + recipient;
     std::string message;
     message += "From: " + from + "\n";
-    message += "To: " + to + "\n";
+    // A draft may not have its recipients yet.
+    if (!to.empty()) message += "To: " + to + "\n";
     message += "Subject:" + (request.subject.empty() ? "" : " " + headerWord(request.subject)) + "\n";
     message += "Date: " + rfc5322Date(date) + "\n";
     message += "Message-ID: " + messageIdentifier() + "\n";

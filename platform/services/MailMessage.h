@@ -20,7 +20,8 @@ public:
     static std::string defaultSender();
 
     // The message, or nothing with `problem` saying why: a sender, recipient or subject holding a
-    // line break (which would let it add headers of its own), or no recipient at all.
+    // line break, which would let it add headers of its own. Without recipients (a draft) there is
+    // no To header.
     static std::optional<std::string> compose(const MailRequest& request, const std::string& from, std::time_t date,
                                               std::string* problem);
 
