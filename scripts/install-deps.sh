@@ -10,7 +10,8 @@ packages=(
   libsdl2-dev libglib2.0-dev nlohmann-json3-dev
   libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  cups-daemon cups-client
+  # The printing tests run a CUPS scheduler of their own and read the printed PDF with poppler.
+  cups-daemon cups-client poppler-utils
   fonts-dejavu-core xvfb xauth
 )
 

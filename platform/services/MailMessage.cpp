@@ -12,8 +12,9 @@
 namespace {
 
 constexpr size_t base64LineLength = 76;
-// An encoded word may be 75 characters long; this much UTF-8 stays within that once encoded.
-constexpr size_t bytesPerEncodedWord = 45;
+// An encoded word may be 75 characters long and its line no longer than 78; this much UTF-8 keeps
+// the first one within that even after "Subject: ".
+constexpr size_t bytesPerEncodedWord = 39;
 
 bool holdsLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
