@@ -19,7 +19,10 @@ const auto registration = ClassRegistry::shared()
                               .outlet("savetoLibBtn", &ShareViewController::setSavetoLibBtn)
                               .outlet("savebtnBottomConstraint", &ShareViewController::setSavebtnBottomConstraint)
                               .action("cancelButton:", &ShareViewController::cancelButton)
-                              .action("saveButton:", &ShareViewController::saveButton);
+                              .action("saveButton:", &ShareViewController::saveButton)
+                              .action("printbutton:", &ShareViewController::printbutton)
+                              .action("imessageButton:", &ShareViewController::imessageButton)
+                              .action("emailButton:", &ShareViewController::emailButton);
 
 // Where the save button's bottom edge sits above the bottom of the screen once it appears.
 constexpr CGFloat saveButtonBottomDistance = 30;

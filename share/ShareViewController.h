@@ -7,17 +7,26 @@
 
 #include "platform/foundation/NSError.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/messageui/MFMailComposeViewControllerDelegate.h"
+#include "platform/messageui/MFMessageComposeViewControllerDelegate.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIAlertAction.h"
+#include "platform/uikit/UIPrintInteractionControllerDelegate.h"
 #include "platform/uikit/UIViewController.h"
 
+class MFMessageComposeViewController;
 class UIButton;
 class UIImageView;
 
 // The last screen of both editors: it shows the finished picture, saves it to the photo album and
 // leaves by dismissing itself. The presenting editor hands the picture over with setFinalImage
 // before presenting the screen; the image view takes it once, when the view loads.
-class ShareViewController : public UIViewController {
+//
+// It stands as the delegate of the mail and message composers and of the print controller.
+class ShareViewController : public UIViewController,
+                            public MFMailComposeViewControllerDelegate,
+                            public MFMessageComposeViewControllerDelegate,
+                            public UIPrintInteractionControllerDelegate {
 public:
     ShareViewController();
 
@@ -44,6 +53,25 @@ public:
     // Starts a save of the picture to the photo album on every tap, even while an earlier one is
     // still under way; each save reports through image(...).
     void saveButton(const std::shared_ptr<UIButton>& sender);
+
+    // Prints the picture through the shared print controller (ShareViewController+Print.cpp).
+    void printbutton(const std::shared_ptr<UIButton>& sender);
+    // The message and mail composers with the picture (ShareViewController+Mail.cpp). A picture
+    // without a PNG encoding (the empty picture) presents nothing.
+    void imessageButton(const std::shared_ptr<UIButton>& sender);
+    void emailButton(const std::shared_ptr<UIButton>& sender);
+
+    // The picture's PNG encoding in base64 (RFC 4648, one line); nothing for a picture that has no
+    // PNG encoding.
+    std::optional<std::string> convertImageToBase64(const UIImagePtr& image) const;
+    // The message composer as imessageButton fills it in: one empty recipient and the picture as
+    // "image.png" of type "public.data"; nullptr for a picture without a PNG encoding.
+    std::shared_ptr<MFMessageComposeViewController> makeMessageComposer();
+
+    void mailComposeController(const std::shared_ptr<MFMailComposeViewController>& controller,
+                               MFMailComposeResult result, const std::shared_ptr<NSError>& error) override;
+    void messageComposeViewController(const std::shared_ptr<MFMessageComposeViewController>& controller,
+                                      MessageComposeResult result) override;
 
     // The photo album's report on one save (image:didFinishSavingWithError:contextInfo:).
     void image(const UIImagePtr& image, const std::shared_ptr<NSError>& error, void* contextInfo);

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+
+#include <gtest/gtest.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -60,4 +63,44 @@ std::optional<PdfInspection> PdfInspection::inspect(const std::vector<uint8_t>& 
     inspection.firstPage = UIImageWithContentsOfFile((folder.path() / "page.png").string());
     if (!inspection.firstPage) return std::nullopt;
     return inspection;
+}
+
+void ExpectOnePageWithQuarteredPictureFitted(const std::vector<uint8_t>& pdf, CGSize pictureSize, CGSize pageSize) {
+    if (!PdfInspection::toolsInstalled()) GTEST_SKIP() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
+    const auto inspection = PdfInspection::inspect(pdf, 72);
+    ASSERT_TRUE(inspection.has_value()) << "poppler cannot read the document";
+    EXPECT_EQ(inspection->pages, 1);
+    EXPECT_NEAR(inspection->pageWidth, pageSize.width, 0.01);
+    EXPECT_NEAR(inspection->pageHeight, pageSize.height, 0.01);
+
+    const double scale = std::min(pageSize.width / pictureSize.width, pageSize.height / pictureSize.height);
+    const double width = pictureSize.width * scale, height = pictureSize.height * scale;
+    const double left = (pageSize.width - width) / 2, top = (pageSize.height - height) / 2;
+    struct Probe {
+        double x, y;  // as fractions of the picture's width and height
+        int red, green, blue;
+    };
+    // The centres of the quarters; the lower right one is transparent, so the paper shows.
+    const Probe probes[] = {{0.25, 0.25, 255, 0, 0}, {0.75, 0.25, 0, 255, 0}, {0.25, 0.75, 0, 0, 255},
+                            {0.75, 0.75, 255, 255, 255}};
+    const CGImage& page = *inspection->firstPage->CGImage();
+    const auto expectColour = [&page](double x, double y, int red, int green, int blue, const char* what) {
+        const auto column = static_cast<size_t>(x), row = static_cast<size_t>(y);
+        ASSERT_LT(column, page.width());
+        ASSERT_LT(row, page.height());
+        const uint8_t* pixel = page.pixel(column, row);
+        EXPECT_NEAR(pixel[2], red, 8) << what << " at " << x << ", " << y;
+        EXPECT_NEAR(pixel[1], green, 8) << what << " at " << x << ", " << y;
+        EXPECT_NEAR(pixel[0], blue, 8) << what << " at " << x << ", " << y;
+    };
+    for (const auto& probe : probes) {
+        expectColour(left + probe.x * width, top + probe.y * height, probe.red, probe.green, probe.blue, "picture");
+    }
+    // Just inside each edge of the picture the quarters still show, and just outside it the paper.
+    expectColour(left + 2, top + height * 0.25, 255, 0, 0, "left edge");
+    expectColour(left + width - 2, top + height * 0.25, 0, 255, 0, "right edge");
+    expectColour(left + width * 0.25, top + 2, 255, 0, 0, "top edge");
+    expectColour(left + width * 0.25, top + height - 2, 0, 0, 255, "bottom edge");
+    if (left >= 3) expectColour(left - 3, top + height * 0.25, 255, 255, 255, "margin");
+    if (top >= 3) expectColour(left + width * 0.25, top - 3, 255, 255, 255, "margin");
 }
