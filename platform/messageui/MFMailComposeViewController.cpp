@@ -153,6 +153,11 @@ void MFMailComposeViewController::loadView() {
     showBody();
 }
 
+void MFMailComposeViewController::viewDidAppear(bool animated) {
+    UIViewController::viewDidAppear(animated);
+    if (toField_ && !reported_) toField_->becomeFirstResponder();
+}
+
 void MFMailComposeViewController::showBody() {
     if (bodyView_) bodyView_->showBody(body_, isHTML_);
 }

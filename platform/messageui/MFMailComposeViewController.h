@@ -54,6 +54,8 @@ public:
     bool isSending() const { return sending_; }
 
     void loadView() override;
+    // The cursor starts in To, as the user's first step is to say whom the mail is for.
+    void viewDidAppear(bool animated) override;
 
     // One-line fields: a line break is not typed into them.
     bool shouldChangeTextInRange(const std::shared_ptr<UITextView>& textView, NSRange range,

@@ -91,7 +91,8 @@ MailBody MailBody::fromBody(const std::string& body, bool isHTML) {
         const size_t close = body.find('>', open);
         if (close == std::string::npos) break;
         const std::string tag = body.substr(open + 1, close - open - 1);
-        const std::string name = lowercase(tag.substr(0, tag.find_first_of(" />")));
+        const size_t nameEnd = tag.find_first_of(" \t\n/", tag.empty() || tag[0] != '/' ? 0 : 1);
+        const std::string name = lowercase(tag.substr(0, nameEnd));
         if (name == "img") {
             if (auto picture = inlinePicture(tag)) shown.pictures.push_back(std::move(*picture));
         } else if (name == "br" || name == "p" || name == "/p" || name == "div" || name == "/div") {
