@@ -64,7 +64,7 @@ std::shared_ptr<MFMailComposeViewController> MFMailComposeViewController::self()
     return std::static_pointer_cast<MFMailComposeViewController>(shared_from_this());
 }
 
-bool MFMailComposeViewController::canSendMail() { return SendmailTransport::program().has_value(); }
+bool MFMailComposeViewController::canSendMail() { return SendmailTransport::canSendMail(); }
 
 std::vector<std::string> MFMailComposeViewController::toRecipients() const {
     if (!toField_) return toRecipients_;
@@ -183,36 +183,22 @@ void MFMailComposeViewController::updateSendButton() {
 
 void MFMailComposeViewController::sendTapped(const std::shared_ptr<UIButton>&) {
     if (sending_ || reported_ || !hasAddress()) return;
-    const auto program = SendmailTransport::program();
-    if (!program) {
-        showProblem("Cannot Send Mail", "No mail program is set up on this computer.", std::nullopt);
-        return;
-    }
-    const MailRequest request{MailMessage::addresses(toRecipients()), subject(), body_, isHTML_};
-    std::string problem;
-    const auto message = MailMessage::compose(request, MailMessage::defaultSender(), std::time(nullptr), &problem);
-    if (!message) {
-        showProblem("Cannot Send Mail", problem, std::nullopt);
-        return;
-    }
     sending_ = true;
     updateSendButton();
     cancelButton_->setEnabled(false);
     const std::weak_ptr<MFMailComposeViewController> weakSelf = self();
-    dispatch_async(dispatch_get_global_queue(0, 0), [weakSelf, program = *program, message = *message] {
-        const MailResult result = SendmailTransport::deliver(program, message, SendmailTransport::defaultTimeLimit);
-        dispatch_async(dispatch_get_main_queue(), [weakSelf, result] {
-            const auto composer = weakSelf.lock();
-            if (!composer) return;
-            composer->sending_ = false;
-            composer->cancelButton_->setEnabled(true);
-            composer->updateSendButton();
-            if (result.sent) {
-                composer->report(MFMailComposeResultSent);
-            } else {
-                composer->showProblem("Cannot Send Mail", result.message, MFMailComposeResultFailed);
-            }
-        });
+    const MailRequest request{MailMessage::addresses(toRecipients()), subject(), body_, isHTML_};
+    SendmailTransport::sendMail(request, [weakSelf](const MailResult& result) {
+        const auto composer = weakSelf.lock();
+        if (!composer) return;
+        composer->sending_ = false;
+        composer->cancelButton_->setEnabled(true);
+        composer->updateSendButton();
+        if (result.sent) {
+            composer->report(MFMailComposeResultSent);
+        } else {
+            composer->showProblem("Cannot Send Mail", result.message, MFMailComposeResultFailed);
+        }
     });
 }
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/foundation/Dispatch.h"
+
 namespace {
 
 constexpr PrintMediaSize a4{595.2755905511812, 841.8897637795276};
@@ -79,4 +81,13 @@ PrintResult CupsPrinting::print(const PrintRequest& request) {
                                    request.jobTitle.c_str(), options.count(), options.options());
     if (job <= 0) return {false, 0, lastError("The printer did not accept the job.")};
     return {true, job, ""};
+}
+
+void CupsPrinting::printDocument(const PrintRequest& request, std::function<void(const PrintResult&)> completion) {
+    dispatch_async(dispatch_get_global_queue(0, 0), [request, completion = std::move(completion)] {
+        const PrintResult result = print(request);
+        dispatch_async(dispatch_get_main_queue(), [completion, result] {
+            if (completion) completion(result);
+        });
+    });
 }

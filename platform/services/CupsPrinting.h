@@ -1,31 +1,10 @@
 #pragma once
 
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
-// A printer the print sheet can offer.
-struct PrintDestination {
-    std::string name;
-    bool isDefault = false;
-    std::string media;  // the destination's default media, such as "iso_a4_210x297mm"; may be empty
-};
-
-// A document ready to print (a PDF file) and how to print it.
-struct PrintRequest {
-    std::string documentPath;
-    std::string destination;  // a PrintDestination's name
-    std::string jobTitle;
-    int copies = 1;
-    // Job options by their printing-system names, such as {"sides", "two-sided-long-edge"}.
-    std::map<std::string, std::string> options;
-};
-
-struct PrintResult {
-    bool accepted = false;
-    int jobIdentifier = 0;
-    std::string message;  // the printing system's own text when the job was not accepted
-};
+#include "platform/services/DesktopServices.h"
 
 // A page size in points (1/72 inch).
 struct PrintMediaSize {
@@ -49,4 +28,7 @@ public:
     // Submits the document as one job. Accepted only when the scheduler took the job; otherwise
     // the message is the scheduler's own text, or libcups' when the scheduler could not be asked.
     static PrintResult print(const PrintRequest& request);
+    // The same off the main thread; the completion runs once, on the main queue. This is what the
+    // desktop seam's printDocument does.
+    static void printDocument(const PrintRequest& request, std::function<void(const PrintResult&)> completion);
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/MailRequest.h"
+#include "platform/services/DesktopServices.h"
 
 // Internet mail (RFC 5322 with MIME) made from a request: From, To, Subject, Date, Message-ID,
 // MIME-Version, and the body as UTF-8 text in base64 lines of 76 characters, so the message stays

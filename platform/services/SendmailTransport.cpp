@@ -11,9 +11,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
+#include "platform/foundation/Dispatch.h"
+#include "platform/services/MailMessage.h"
 #include "platform/services/NSUserDefaults.h"
 
 extern char** environ;
@@ -150,4 +153,20 @@ MailResult SendmailTransport::deliver(const std::string& program, const std::str
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {true, ""};
     return failure(describeExit(status, trimmed(said)));
+}
+
+void SendmailTransport::sendMail(const MailRequest& request, std::function<void(const MailResult&)> completion) {
+    const auto report = [completion = std::move(completion)](MailResult result) {
+        dispatch_async(dispatch_get_main_queue(), [completion, result = std::move(result)] {
+            if (completion) completion(result);
+        });
+    };
+    const auto path = program();
+    if (!path) return report(failure("No mail program is set up on this computer."));
+    std::string problem;
+    const auto message = MailMessage::compose(request, MailMessage::defaultSender(), std::time(nullptr), &problem);
+    if (!message) return report(failure(problem));
+    dispatch_async(dispatch_get_global_queue(0, 0), [report, path = *path, message = *message] {
+        report(deliver(path, message, defaultTimeLimit));
+    });
 }

@@ -226,6 +226,8 @@ void PrintOptionsViewController::printTapped(const std::shared_ptr<UIButton>&) {
     const std::string documents = documentsDirectory();
     const std::weak_ptr<PrintOptionsViewController> weakSelf =
         std::static_pointer_cast<PrintOptionsViewController>(shared_from_this());
+    // Laying the page out and writing it are slow for a large picture, so they run off the main
+    // thread; a PDF to keep is done there and then, one to print goes on to CUPS.
     dispatch_async(dispatch_get_global_queue(0, 0), [weakSelf, item = item_, page, request, scratch, documents]() mutable {
         Outcome outcome;
         const auto pdf = PrintPageDocument::onePagePDF(item, CGSizeMake(page.width, page.height));
@@ -240,15 +242,19 @@ void PrintOptionsViewController::printTapped(const std::shared_ptr<UIButton>&) {
             if (!saved) outcome.message = std::string("The PDF could not be saved: ") + std::strerror(code) + ".";
         } else if (const auto path = writeTemporaryDocument(*pdf, scratch)) {
             request.documentPath = *path;
-            const PrintResult result = CupsPrinting::print(request);
-            unlink(path->c_str());
-            outcome.completed = result.accepted;
-            outcome.message = result.message;
         } else {
             outcome.message = "The page could not be prepared for printing.";
         }
-        dispatch_async(dispatch_get_main_queue(), [weakSelf, outcome] {
-            if (const auto self = weakSelf.lock()) self->finish(outcome);
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, outcome, request] {
+            const auto self = weakSelf.lock();
+            if (request.documentPath.empty()) {
+                if (self) self->finish(outcome);
+                return;
+            }
+            CupsPrinting::printDocument(request, [weakSelf, document = request.documentPath](const PrintResult& result) {
+                unlink(document.c_str());
+                if (const auto sheet = weakSelf.lock()) sheet->finish({result.accepted, result.message});
+            });
         });
     });
 }

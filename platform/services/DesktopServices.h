@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The one way the program reaches the rest of the desktop: the applications that handle a URL
+// scheme or a content type, launching one of them with files or a URL, printing a document and
+// sending a mail. The screens never talk to GIO, CUPS or a mail transport themselves; they ask the
+// shared instance, which tests may replace with a recording fake.
+//
+// Every completion runs once, on the main queue, after the call has returned. Slow work (printing,
+// sending) runs off the main thread. Programs are started without a shell, their arguments as a
+// list, so outside text only ever reaches them as data.
+
+// A desktop application, as the desktop's own entry names it.
+struct DesktopApplication {
+    std::string identifier;  // the desktop entry's identifier, such as "org.example.Viewer.desktop"
+    std::string name;        // the name shown to the user
+
+    bool operator==(const DesktopApplication&) const = default;
+};
+
+// A printer the print sheet can offer.
+struct PrintDestination {
+    std::string name;
+    bool isDefault = false;
+    std::string media;  // the destination's default media, such as "iso_a4_210x297mm"; may be empty
+};
+
+// A document ready to print (a PDF file) and how to print it.
+struct PrintRequest {
+    std::string documentPath;
+    std::string destination;  // a PrintDestination's name
+    std::string jobTitle;
+    int copies = 1;
+    // Job options by their printing-system names, such as {"sides", "two-sided-long-edge"}.
+    std::map<std::string, std::string> options;
+};
+
+struct PrintResult {
+    bool accepted = false;
+    int jobIdentifier = 0;
+    std::string message;  // the printing system's own text when the job was not accepted
+};
+
+// A mail to send. The transport reads the recipients from the message's headers, never from its
+// command line.
+struct MailRequest {
+    std::vector<std::string> toRecipients;
+    std::string subject;
+    std::string body;
+    bool bodyIsHTML = false;
+};
+
+struct MailResult {
+    bool sent = false;
+    std::string message;  // the transport's own text when the mail was not sent
+};
+
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+
+    // The instance the program uses: the real desktop unless a test has put another in its place.
+    static DesktopServices& shared();
+    // Puts services in place of the real desktop; nullptr puts the real desktop back.
+    static void setShared(std::shared_ptr<DesktopServices> services);
+
+    // The application the desktop opens a URL scheme ("fb", "whatsapp") with, if any.
+    virtual std::optional<DesktopApplication> defaultApplicationForURLScheme(const std::string& scheme) = 0;
+    // Every application that opens a content type ("image/jpeg"), the default one first.
+    virtual std::vector<DesktopApplication> applicationsForContentType(const std::string& contentType) = 0;
+
+    // Launches an application with files (absolute paths) or with one URL; completion learns whether
+    // the launch succeeded.
+    virtual void launchApplicationWithFiles(const DesktopApplication& application,
+                                            const std::vector<std::string>& filePaths,
+                                            std::function<void(bool launched)> completion) = 0;
+    virtual void launchApplicationWithURL(const DesktopApplication& application, const std::string& url,
+                                          std::function<void(bool launched)> completion) = 0;
+    // Hands a URL to the default application of its scheme.
+    virtual void openURL(const std::string& url, std::function<void(bool launched)> completion) = 0;
+
+    virtual std::vector<PrintDestination> printDestinations() = 0;
+    virtual void printDocument(const PrintRequest& request, std::function<void(const PrintResult&)> completion) = 0;
+
+    virtual bool canSendMail() = 0;
+    virtual void sendMail(const MailRequest& request, std::function<void(const MailResult&)> completion) = 0;
+};
