@@ -20,6 +20,7 @@
 #include "platform/services/RemoteNotificationRegistrar.h"
 #include "platform/services/UNUserNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
+#include "tests/support/RecordingMailProgram.h"
 #include "tests/support/TempDirectory.h"
 
 namespace {
@@ -172,6 +173,31 @@ TEST_F(MaskEditorFlow, ThePaintedPictureIsSavedToTheAlbumFromTheShareScreen) {
         EXPECT_TRUE(near(pixelAt(picture, CGPointMake(x, 440 - photoTop)), pixelAt(pickedImage, CGPointMake(x, 440)), 3))
             << "the photo shows elsewhere at x " << x;
     }
+}
+
+TEST_F(MaskEditorFlow, TheMailFromTheShareScreenCarriesThePictureInlineToTheTypedAddress) {
+    writeStripedPhoto();
+    const RecordingMailProgram program(folder.path() / "transport");
+    std::filesystem::create_directories(folder.path() / "data" / "Library" / "Preferences");
+    std::ofstream(folder.path() / "data" / "Library" / "Preferences" / "settings.json")
+        << nlohmann::json{{"MailTransport", program.path().string()}}.dump();
+    ASSERT_EQ(runScript("share_mail.txt"), 0);
+
+    ASSERT_EQ(program.messages().size(), 1u);
+    const ParsedMail mail = ParsedMail::parse(program.messages()[0]);
+    EXPECT_EQ(mail.headers.at("To"), "friend@example.org");
+    EXPECT_EQ(mail.headers.at("Content-Type"), "text/html; charset=utf-8");
+    ASSERT_TRUE(mail.decodedBody.has_value());
+    const std::string prefix = "<img src='data:image/png;base64,";
+    ASSERT_EQ(mail.decodedBody->rfind(prefix, 0), 0u);
+    const size_t end = mail.decodedBody->find('\'', prefix.size());
+    const auto png = NSData::fromBase64(mail.decodedBody->substr(prefix.size(), end - prefix.size()));
+    ASSERT_TRUE(png.has_value());
+    const auto picture = UIImageWithData(*png, 3);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->CGImage()->width(), 1125u) << "the painted picture, the photo's rectangle at full width";
+    // 844 rows at the screen's scale of 3.
+    EXPECT_EQ(mail.decodedBody->substr(end), "' width='375.0' height='281.3333333333333'>");
 }
 
 }  // namespace
