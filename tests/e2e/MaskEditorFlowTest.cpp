@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "platform/services/RemoteNotificationRegistrar.h"
 #include "platform/services/UNUserNotificationCenter.h"
 #include "platform/uikit/UIApplication.h"
+#include "tests/graphics/PixelFixtures.h"
+#include "tests/support/PdfInspection.h"
+#include "tests/support/PrivateCupsScheduler.h"
 #include "tests/support/RecordingMailProgram.h"
 #include "tests/support/TempDirectory.h"
 
@@ -198,6 +202,31 @@ TEST_F(MaskEditorFlow, TheMailFromTheShareScreenCarriesThePictureInlineToTheType
     EXPECT_EQ(picture->CGImage()->width(), 1125u) << "the painted picture, the photo's rectangle at full width";
     // 844 rows at the screen's scale of 3.
     EXPECT_EQ(mail.decodedBody->substr(end), "' width='375.0' height='281.3333333333333'>");
+}
+
+TEST_F(MaskEditorFlow, ThePictureIsPrintedOnTheDefaultPrinterAndSavedAsPDF) {
+    if (!PrivateCupsScheduler::isInstalled()) GTEST_SKIP() << "cupsd is not installed (scripts/install-deps.sh installs it)";
+    PrivateCupsScheduler scheduler;
+    ASSERT_TRUE(scheduler.isRunning()) << scheduler.problem();
+    ASSERT_TRUE(scheduler.addQueue("Office"));
+    ASSERT_TRUE(scheduler.makeDefault("Office"));
+    writeStripedPhoto();
+    ASSERT_EQ(runScript("share_print.txt"), 0);
+
+    const auto printed = scheduler.keptDocument(1);
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_EQ(scheduler.jobAttributes(1).at("sides"), "two-sided-long-edge");
+    const auto saved = folder.path() / "data" / "Documents" / "Print 1.pdf";
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    std::ifstream file(saved, std::ios::binary);
+    const auto kept = PdfInspection::inspect(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}), 72);
+    const auto page = PdfInspection::inspect(*printed, 72);
+    ASSERT_TRUE(page.has_value() && kept.has_value());
+    EXPECT_EQ(page->pages, 1);
+    EXPECT_EQ(kept->pages, 1);
+    EXPECT_NEAR(page->pageWidth, 595.28, 0.01) << "A4, as the queue names no paper";
+    EXPECT_EQ(FirstDifferentPixel(*page->firstPage->CGImage(), *kept->firstPage->CGImage()), -1)
+        << "the printer and the PDF get the same page";
 }
 
 }  // namespace
