@@ -32,8 +32,6 @@ constexpr CGFloat margin = 12;
 // Names "Draft 1.eml" to "Draft 9999.eml".
 constexpr int mostDraftNames = 9999;
 
-UIColorPtr tint() { return UIColor::colorWithRed(0, 0.478, 1, 1); }
-
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
@@ -41,11 +39,9 @@ std::string trimmed(const std::string& text) {
 }
 
 std::shared_ptr<UIButton> makeBarButton(const std::string& title, CGRect frame, bool bold) {
-    auto button = std::make_shared<UIButton>();
+    auto button = UIButton::buttonWithType(UIButtonTypeSystem);
     button->setFrame(frame);
     button->setTitle(title, UIControlStateNormal);
-    button->setTitleColor(tint(), UIControlStateNormal);
-    button->setTitleColor(UIColor::colorWithWhite(0.7, 1), UIControlStateDisabled);
     button->setFont(bold ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(17));
     return button;
 }

@@ -28,8 +28,6 @@ constexpr CGFloat errorHeight = 48;
 // Names "Print 1.pdf" to "Print 9999.pdf"; a folder with all of them taken needs tidying.
 constexpr int mostSavedNames = 9999;
 
-UIColorPtr tint() { return UIColor::colorWithRed(0, 0.478, 1, 1); }
-
 std::shared_ptr<UILabel> makeLabel(const std::string& text, CGRect frame, const UIFontPtr& font) {
     auto label = std::make_shared<UILabel>(frame);
     label->setText(text);
@@ -38,11 +36,9 @@ std::shared_ptr<UILabel> makeLabel(const std::string& text, CGRect frame, const 
 }
 
 std::shared_ptr<UIButton> makeButton(const std::string& title, CGRect frame, const UIFontPtr& font) {
-    auto button = std::make_shared<UIButton>();
+    auto button = UIButton::buttonWithType(UIButtonTypeSystem);
     button->setFrame(frame);
     button->setTitle(title, UIControlStateNormal);
-    button->setTitleColor(tint(), UIControlStateNormal);
-    button->setTitleColor(UIColor::colorWithWhite(0.7, 1), UIControlStateDisabled);
     button->setFont(font);
     return button;
 }
@@ -168,7 +164,8 @@ void PrintOptionsViewController::showChoice() {
     for (size_t index = 0; index < destinationButtons_.size(); ++index) {
         const bool chosen = index < printers_.size() ? printers_[index].name == chosenPrinter_ : chosenPrinter_.empty();
         destinationButtons_[index]->setSelected(chosen);
-        destinationButtons_[index]->setTitleColor(chosen ? UIColor::blackColor() : tint(), UIControlStateSelected);
+        // The chosen destination reads in black, the others in the tint of a button to tap.
+        destinationButtons_[index]->setTitleColor(UIColor::blackColor(), UIControlStateSelected);
     }
     const bool toPrinter = !chosenPrinter_.empty();
     // Copies and sides mean nothing to a PDF file.
