@@ -32,12 +32,6 @@ constexpr CGFloat margin = 12;
 // Names "Draft 1.eml" to "Draft 9999.eml".
 constexpr int mostDraftNames = 9999;
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::shared_ptr<UIButton> makeBarButton(const std::string& title, CGRect frame, bool bold) {
     auto button = UIButton::buttonWithType(UIButtonTypeSystem);
     button->setFrame(frame);
@@ -68,7 +62,7 @@ std::vector<std::string> MFMailComposeViewController::toRecipients() const {
     const std::string& text = toField_->text();
     for (size_t start = 0;;) {
         const size_t comma = text.find(',', start);
-        entries.push_back(trimmed(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        entries.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }

@@ -36,7 +36,7 @@ public:
         delegate_ = delegate;
     }
 
-    // The fields as the code set them or the user has typed them.
+    // The fields as the code set them or the user has typed them; To is split at its commas.
     std::vector<std::string> toRecipients() const;
     void setToRecipients(const std::vector<std::string>& recipients);
     std::string subject() const;
