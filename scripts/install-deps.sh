@@ -8,7 +8,10 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev librsvg2-dev
   libturbojpeg0-dev libpng-dev libexif-dev
   libsdl2-dev libglib2.0-dev nlohmann-json3-dev
+  libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The printing tests run a CUPS scheduler of their own and read the printed PDF with poppler.
+  cups-daemon cups-client poppler-utils
   fonts-dejavu-core xvfb xauth
 )
 

@@ -7,11 +7,15 @@
 
 #include "platform/foundation/NSError.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/messageui/MFMailComposeViewControllerDelegate.h"
+#include "platform/messageui/MFMessageComposeViewControllerDelegate.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIAlertAction.h"
 #include "platform/uikit/UIDocumentInteractionControllerDelegate.h"
+#include "platform/uikit/UIPrintInteractionControllerDelegate.h"
 #include "platform/uikit/UIViewController.h"
 
+class MFMessageComposeViewController;
 class UIButton;
 class UIDocumentInteractionController;
 class UIImageView;
@@ -20,7 +24,14 @@ class UIImageView;
 // hands it to other applications and sheets, and leaves by dismissing itself. The presenting editor
 // hands the picture over with setFinalImage before presenting the screen; the image view takes it
 // once, when the view loads.
-class ShareViewController : public UIViewController, public UIDocumentInteractionControllerDelegate {
+//
+// It stands as the delegate of the open-in menu, the mail and message composers and the print
+// controller.
+class ShareViewController : public UIViewController,
+                            public UIDocumentInteractionControllerDelegate,
+                            public MFMailComposeViewControllerDelegate,
+                            public MFMessageComposeViewControllerDelegate,
+                            public UIPrintInteractionControllerDelegate {
 public:
     ShareViewController();
 
@@ -48,6 +59,25 @@ public:
     // still under way; each save reports through image(...).
     void saveButton(const std::shared_ptr<UIButton>& sender);
 
+    // Prints the picture through the shared print controller (ShareViewController+Print.cpp).
+    void printbutton(const std::shared_ptr<UIButton>& sender);
+    // The message and mail composers with the picture (ShareViewController+Mail.cpp). A picture
+    // without a PNG encoding (the empty picture) presents nothing.
+    void imessageButton(const std::shared_ptr<UIButton>& sender);
+    void emailButton(const std::shared_ptr<UIButton>& sender);
+
+    // The picture's PNG encoding in base64 (RFC 4648, one line); nothing for a picture that has no
+    // PNG encoding.
+    std::optional<std::string> convertImageToBase64(const UIImagePtr& image) const;
+    // The message composer as imessageButton fills it in: one empty recipient and the picture as
+    // "image.png" of type "public.data"; nullptr for a picture without a PNG encoding.
+    std::shared_ptr<MFMessageComposeViewController> makeMessageComposer();
+
+    void mailComposeController(const std::shared_ptr<MFMailComposeViewController>& controller,
+                               MFMailComposeResult result, const std::shared_ptr<NSError>& error) override;
+    void messageComposeViewController(const std::shared_ptr<MFMessageComposeViewController>& controller,
+                                      MessageComposeResult result) override;
+
     // Hand-offs to the photo and chat applications. Instagram's runs in a later turn of the main
     // queue, WhatsApp's at once; each writes its file and offers it in the open-in menu, or says
     // that the application is not installed.
@@ -57,11 +87,6 @@ public:
     void fbShare(const std::shared_ptr<UIButton>& sender);
     void twitterShare(const std::shared_ptr<UIButton>& sender);
     void moreButton(const std::shared_ptr<UIButton>& sender);
-    // Printing, messages and mail.
-    void printbutton(const std::shared_ptr<UIButton>& sender);
-    void imessageButton(const std::shared_ptr<UIButton>& sender);
-    void emailButton(const std::shared_ptr<UIButton>& sender);
-
     // The controller of the latest hand-off; each hand-off replaces it.
     const std::shared_ptr<UIDocumentInteractionController>& documentInteractionController() const {
         return documentInteractionController_;

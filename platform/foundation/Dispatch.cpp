@@ -44,7 +44,13 @@ dispatch_time_t dispatch_time(dispatch_time_t when, int64_t deltaNanoseconds) {
 
 void dispatch_async(dispatch_queue_t queue, dispatch_block_t block) {
     if (queue == &backgroundQueue) {
-        DispatchBackgroundQueue::shared().submit(std::move(block));
+        // The run loop counts the block as outstanding until it has finished, so a virtual clock
+        // does not race ahead of real work whose report is still to come.
+        NSRunLoop::main().beginBackgroundWork();
+        DispatchBackgroundQueue::shared().submit([block = std::move(block)] {
+            block();
+            NSRunLoop::main().endBackgroundWork();
+        });
         return;
     }
     checkQueue(queue);

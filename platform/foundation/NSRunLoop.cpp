@@ -53,19 +53,30 @@ void NSRunLoop::setInputWait(std::function<void(double seconds)> wait, Block wak
 }
 
 void NSRunLoop::enqueue(int64_t dueNanoseconds, Block block) {
-    Block wake;
-    {
-        std::lock_guard lock(mutex_);
-        insertLocked(dueNanoseconds, {std::move(block), nullptr});
-        if (!sleeping_) return;
-        wakeRequested_ = true;
-        wake = inputWake_;
-    }
-    if (wake) {
-        wake();
-    } else {
-        wakeSignal_.notify_one();
-    }
+    std::unique_lock lock(mutex_);
+    insertLocked(dueNanoseconds, {std::move(block), nullptr});
+    wakeLocked(lock);
+}
+
+void NSRunLoop::beginBackgroundWork() {
+    std::lock_guard lock(mutex_);
+    ++backgroundWork_;
+}
+
+void NSRunLoop::endBackgroundWork() {
+    std::unique_lock lock(mutex_);
+    --backgroundWork_;
+    wakeLocked(lock);
+}
+
+void NSRunLoop::wakeLocked(std::unique_lock<std::mutex>& lock) {
+    if (!sleeping_) return;
+    wakeRequested_ = true;
+    const Block wake = inputWake_;
+    lock.unlock();
+    // A host's input wait only covers the real clock; the virtual clock always waits on the signal.
+    if (wake) wake();
+    wakeSignal_.notify_one();
 }
 
 std::shared_ptr<NSRunLoopTimer> NSRunLoop::scheduleTimer(double interval, bool repeats,
@@ -173,12 +184,24 @@ void NSRunLoop::runFor(double seconds) {
     runUntil([] { return false; }, seconds);
 }
 
+bool NSRunLoop::waitForBackgroundWork() {
+    std::unique_lock lock(mutex_);
+    if (backgroundWork_ == 0) return false;
+    const uint64_t sequenceBefore = nextSequence_;
+    sleeping_ = true;
+    wakeRequested_ = false;
+    wakeSignal_.wait(lock, [this, sequenceBefore] { return backgroundWork_ == 0 || nextSequence_ != sequenceBefore; });
+    sleeping_ = false;
+    return nextSequence_ != sequenceBefore;
+}
+
 void NSRunLoop::sleepUntil(int64_t deadline) {
-    const int64_t wakeAt = std::min(nextDueTime(), deadline);
     if (Clock::isVirtual()) {
-        Clock::advanceTo(wakeAt);
+        if (waitForBackgroundWork()) return;
+        Clock::advanceTo(std::min(nextDueTime(), deadline));
         return;
     }
+    const int64_t wakeAt = std::min(nextDueTime(), deadline);
     std::unique_lock lock(mutex_);
     // Look at the queue again under the lock: a block from another thread may have arrived since
     // wakeAt was worked out, and it would not have known to wake us.

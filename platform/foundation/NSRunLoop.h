@@ -48,6 +48,12 @@ public:
     // Runs block in the first turn that starts at or after dueNanoseconds on Clock's scale.
     void enqueue(int64_t dueNanoseconds, Block block);
 
+    // Work running on another thread that will report back with enqueue. While any is outstanding,
+    // the virtual clock waits (in real time) for it instead of jumping ahead, so a test or a script
+    // sees the same order of events however fast the machine is. Any thread may call these.
+    void beginBackgroundWork();
+    void endBackgroundWork();
+
     // The interval is at least a tenth of a millisecond, as on the platform, so a repeating timer
     // always lets time move on.
     std::shared_ptr<NSRunLoopTimer> scheduleTimer(double interval, bool repeats, NSRunLoopTimer::Block block);
@@ -81,6 +87,10 @@ private:
     bool hasDueWork(int64_t now);
     int64_t nextDueTime();
     void sleepUntil(int64_t deadline);
+    // On the virtual clock: waits while background work is outstanding and nothing is due; true
+    // when a block arrived meanwhile, so the clock must not move yet.
+    bool waitForBackgroundWork();
+    void wakeLocked(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
     std::condition_variable wakeSignal_;
@@ -88,6 +98,7 @@ private:
     uint64_t nextSequence_ = 0;
     bool sleeping_ = false;
     bool wakeRequested_ = false;
+    int backgroundWork_ = 0;
     std::function<void(double)> inputWait_;
     Block inputWake_;
 

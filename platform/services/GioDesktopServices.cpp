@@ -7,6 +7,8 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/services/CupsPrinting.h"
+#include "platform/services/SendmailTransport.h"
 #include "platform/foundation/NSURL.h"
 
 namespace {
@@ -113,20 +115,14 @@ void GioDesktopServices::openURL(const std::string& url, std::function<void(bool
     answerOnMainQueue(std::move(completion), launched);
 }
 
-std::vector<PrintDestination> GioDesktopServices::printDestinations() { return {}; }
+std::vector<PrintDestination> GioDesktopServices::printDestinations() { return CupsPrinting::destinations(); }
 
 void GioDesktopServices::printDocument(const PrintRequest& request, std::function<void(const PrintResult&)> completion) {
-    NSLog("Printing is not available yet: %s was not printed", request.documentPath);
-    if (completion) dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion)] {
-        completion(PrintResult{false, 0, "Printing is not available."});
-    });
+    CupsPrinting::printDocument(request, std::move(completion));
 }
 
-bool GioDesktopServices::canSendMail() { return false; }
+bool GioDesktopServices::canSendMail() { return SendmailTransport::canSendMail(); }
 
-void GioDesktopServices::sendMail(const MailRequest&, std::function<void(const MailResult&)> completion) {
-    NSLog("Sending mail is not available yet: the mail was not sent");
-    if (completion) dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion)] {
-        completion(MailResult{false, "Mail is not available."});
-    });
+void GioDesktopServices::sendMail(const MailRequest& request, std::function<void(const MailResult&)> completion) {
+    SendmailTransport::sendMail(request, std::move(completion));
 }

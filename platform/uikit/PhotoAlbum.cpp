@@ -1,9 +1,6 @@
 #include "platform/uikit/PhotoAlbum.h"
 
-#include <fcntl.h>
 #include <glib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/UniqueFile.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/uikit/UIApplication.h"
 
@@ -42,51 +40,6 @@ std::string namePrefix() {
     return text;
 }
 
-bool writeAll(int descriptor, const uint8_t* bytes, size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(descriptor, bytes, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Writes the bytes to a new hidden file of the folder and flushes them to disk; the file's path,
-// or nothing with errno set.
-std::optional<std::string> writeStagingFile(const NSData& png, const std::string& directory) {
-    std::string path = stringByAppendingPathComponent(directory, ".IMG_saving_XXXXXX");
-    const int descriptor = mkostemp(path.data(), O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
-    int code = writeAll(descriptor, png.bytes(), png.length()) && fsync(descriptor) == 0 ? 0 : errno;
-    // A full disk may only show when the file is closed.
-    if (close(descriptor) != 0 && code == 0) code = errno;
-    if (code == 0) return path;
-    unlink(path.c_str());
-    errno = code;
-    return std::nullopt;
-}
-
-// Gives the staged file the name without ever replacing a file of that name: 0 on success,
-// otherwise the errno (EEXIST when the name is taken).
-int claimName(const std::string& staged, const std::string& target) {
-    if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system that cannot rename without replacing can still link without replacing.
-    if (link(staged.c_str(), target.c_str()) != 0) return errno;
-    unlink(staged.c_str());
-    return 0;
-}
-
-// Makes the new name itself survive a crash, not just the bytes behind it.
-void flushDirectory(const std::string& directory) {
-    const int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    fsync(descriptor);
-    close(descriptor);
-}
-
 }  // namespace
 
 std::string PhotoAlbum::directory() {
@@ -113,26 +66,18 @@ std::optional<std::string> PhotoAlbum::saveImage(const UIImagePtr& image, const 
         return fail(systemError(errno, "The photo album folder " + quoted(directory) + " could not be created"));
     }
     const std::string couldNotSave = "The picture could not be saved in " + quoted(directory);
-    const std::optional<std::string> staged = writeStagingFile(*png, directory);
-    if (!staged) return fail(systemError(errno, couldNotSave));
-
     const std::string prefix = namePrefix();
-    for (int counter = 1; counter <= kMostNamesPerSecond; ++counter) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "_%03d.png", counter);
-        const std::string path = stringByAppendingPathComponent(directory, prefix + suffix);
-        const int result = claimName(*staged, path);
-        if (result == 0) {
-            flushDirectory(directory);
-            return path;
-        }
-        if (result != EEXIST) {
-            unlink(staged->c_str());
-            return fail(systemError(result, couldNotSave));
-        }
-    }
-    unlink(staged->c_str());
-    return fail(systemError(EEXIST, couldNotSave));
+    int code = 0;
+    auto path = writeFileUnderUnusedName(
+        *png, directory,
+        [&prefix](int counter) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "_%03d.png", counter);
+            return prefix + suffix;
+        },
+        kMostNamesPerSecond, &code);
+    if (!path) return fail(systemError(code, couldNotSave));
+    return path;
 }
 
 void UIImageWriteToSavedPhotosAlbum(const UIImagePtr& image, UIImageWriteCompletion completion, void* contextInfo) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +16,10 @@
 #include "tests/e2e/AppFlowFixture.h"
 #include "platform/foundation/NSData.h"
 #include "tests/support/PrivateDesktop.h"
+#include "tests/graphics/PixelFixtures.h"
+#include "tests/support/PdfInspection.h"
+#include "tests/support/PrivateCupsScheduler.h"
+#include "tests/support/RecordingMailProgram.h"
 
 namespace {
 
@@ -186,6 +194,56 @@ TEST_F(MaskEditorFlow, WhatsAppOnPrivateDesktop) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(NSData::dataWithContentsOfFile(handedOver), UIImageJPEGRepresentation(shown, 0.75))
         << "the handed-over file is the shown picture as a JPEG at quality 0.75";
+}
+
+TEST_F(MaskEditorFlow, TheMailFromTheShareScreenCarriesThePictureInlineToTheTypedAddress) {
+    writeStripedPhoto();
+    const RecordingMailProgram program(folder.path() / "transport");
+    std::filesystem::create_directories(folder.path() / "data" / "Library" / "Preferences");
+    std::ofstream(folder.path() / "data" / "Library" / "Preferences" / "settings.json")
+        << nlohmann::json{{"MailTransport", program.path().string()}}.dump();
+    ASSERT_EQ(runScript("share_mail.txt"), 0);
+
+    ASSERT_EQ(program.messages().size(), 1u);
+    const ParsedMail mail = ParsedMail::parse(program.messages()[0]);
+    EXPECT_EQ(mail.headers.at("To"), "friend@example.org");
+    EXPECT_EQ(mail.headers.at("Content-Type"), "text/html; charset=utf-8");
+    ASSERT_TRUE(mail.decodedBody.has_value());
+    const std::string prefix = "<img src='data:image/png;base64,";
+    ASSERT_EQ(mail.decodedBody->rfind(prefix, 0), 0u);
+    const size_t end = mail.decodedBody->find('\'', prefix.size());
+    const auto png = NSData::fromBase64(mail.decodedBody->substr(prefix.size(), end - prefix.size()));
+    ASSERT_TRUE(png.has_value());
+    const auto picture = UIImageWithData(*png, 3);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->CGImage()->width(), 1125u) << "the painted picture, the photo's rectangle at full width";
+    // 844 rows at the screen's scale of 3.
+    EXPECT_EQ(mail.decodedBody->substr(end), "' width='375.0' height='281.3333333333333'>");
+}
+
+TEST_F(MaskEditorFlow, ThePictureIsPrintedOnTheDefaultPrinterAndSavedAsPDF) {
+    if (!PrivateCupsScheduler::isInstalled()) GTEST_SKIP() << "cupsd is not installed (scripts/install-deps.sh installs it)";
+    PrivateCupsScheduler scheduler;
+    ASSERT_TRUE(scheduler.isRunning()) << scheduler.problem();
+    ASSERT_TRUE(scheduler.addQueue("Office"));
+    ASSERT_TRUE(scheduler.makeDefault("Office"));
+    writeStripedPhoto();
+    ASSERT_EQ(runScript("share_print.txt"), 0);
+
+    const auto printed = scheduler.keptDocument(1);
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_EQ(scheduler.jobAttributes(1).at("sides"), "two-sided-long-edge");
+    const auto saved = folder.path() / "data" / "Documents" / "Print 1.pdf";
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    std::ifstream file(saved, std::ios::binary);
+    const auto kept = PdfInspection::inspect(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}), 72);
+    const auto page = PdfInspection::inspect(*printed, 72);
+    ASSERT_TRUE(page.has_value() && kept.has_value());
+    EXPECT_EQ(page->pages, 1);
+    EXPECT_EQ(kept->pages, 1);
+    EXPECT_NEAR(page->pageWidth, 595.28, 0.01) << "A4, as the queue names no paper";
+    EXPECT_EQ(FirstDifferentPixel(*page->firstPage->CGImage(), *kept->firstPage->CGImage()), -1)
+        << "the printer and the PDF get the same page";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/uikit/UITouchDispatcher.h"
 #include "platform/uikit/UIWindow.h"
 #include "share/ShareViewController.h"
+#include "tests/support/QuarteredPicture.h"
 #include "tests/support/TempDirectory.h"
 
 // A storyboard holding the share screen's scene file, as the main storyboard includes it.
@@ -38,22 +39,6 @@ inline std::shared_ptr<UIStoryboard> shareStoryboard() {
     auto storyboard = UIStoryboard::storyboardWithJSON(document.dump(), "Share", &error);
     EXPECT_NE(storyboard, nullptr) << error;
     return storyboard;
-}
-
-// A picture of the given size at the screen's scale: four coloured quarters, the lower right one
-// left transparent, so both the colours and the alpha of a saved copy can be checked.
-inline UIImagePtr quarteredPicture(CGSize size) {
-    UIGraphicsBeginImageContextWithOptions(size, false, 0);
-    const CGFloat halfWidth = size.width / 2, halfHeight = size.height / 2;
-    UIColor::colorWithRed(1, 0, 0, 1)->setFill();
-    CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, halfWidth, halfHeight));
-    UIColor::colorWithRed(0, 1, 0, 1)->setFill();
-    CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(halfWidth, 0, halfWidth, halfHeight));
-    UIColor::colorWithRed(0, 0, 1, 1)->setFill();
-    CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, halfHeight, halfWidth, halfHeight));
-    auto picture = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return picture;
 }
 
 // The mask editor's situation: a screen inside a navigation controller in a window on the virtual

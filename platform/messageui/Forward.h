@@ -1,0 +1,7 @@
+#pragma once
+
+class MFMailComposeViewController;
+class MFMailComposeViewControllerDelegate;
+class MFMessageComposeViewController;
+class MFMessageComposeViewControllerDelegate;
+class MailBodyView;

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/services/CupsPrinting.h"
+#include "tests/support/PrivateCupsScheduler.h"
+#include "tests/support/TempDirectory.h"
+
+namespace {
+
+// Every test talks to a scheduler of its own; without cupsd on the machine there is nothing to
+// test against.
+class CupsPrintingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PrivateCupsScheduler::isInstalled()) GTEST_SKIP() << "cupsd is not installed (scripts/install-deps.sh installs it)";
+        scheduler.emplace();
+        ASSERT_TRUE(scheduler->isRunning()) << scheduler->problem();
+    }
+
+    std::string writeDocument(const std::string& text) {
+        const auto path = (folder.path() / "document.pdf").string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    TempDirectory folder;
+    std::optional<PrivateCupsScheduler> scheduler;
+};
+
+TEST_F(CupsPrintingTest, ListsTheQueuesOfTheServerWithTheDefaultAndEachDefaultMedia) {
+    ASSERT_TRUE(scheduler->addQueue("Office"));
+    ASSERT_TRUE(scheduler->addQueue("Letters", {"-o", "media-default=na_letter_8.5x11in"}));
+    ASSERT_TRUE(scheduler->makeDefault("Letters"));
+
+    const auto destinations = CupsPrinting::destinations();
+    ASSERT_EQ(destinations.size(), 2u);
+    for (const auto& destination : destinations) {
+        EXPECT_EQ(destination.isDefault, destination.name == "Letters") << destination.name;
+        if (destination.name == "Letters") {
+            EXPECT_EQ(destination.media, "na_letter_8.5x11in");
+        }
+    }
+}
+
+TEST_F(CupsPrintingTest, AnAcceptedJobCarriesTheCopiesAndOptionsAndKeepsTheDocumentAsGiven) {
+    ASSERT_TRUE(scheduler->addQueue("Office"));
+    const std::string document = "%PDF-1.4\n% a stand-in page\n%%EOF\n";
+    const PrintResult result = CupsPrinting::print(
+        {writeDocument(document), "Office", "Holiday", 3, {{"sides", "two-sided-long-edge"}, {"print-color-mode", "color"}}});
+
+    ASSERT_TRUE(result.accepted) << result.message;
+    EXPECT_GT(result.jobIdentifier, 0);
+    const auto attributes = scheduler->jobAttributes(result.jobIdentifier);
+    EXPECT_EQ(attributes.at("copies"), "3");
+    EXPECT_EQ(attributes.at("sides"), "two-sided-long-edge");
+    EXPECT_EQ(attributes.at("print-color-mode"), "color");
+    const auto kept = scheduler->keptDocument(result.jobIdentifier);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), document);
+}
+
+TEST_F(CupsPrintingTest, RefusalsComeBackWithTheSchedulersOwnText) {
+    ASSERT_TRUE(scheduler->addQueue("Office"));
+    ASSERT_TRUE(scheduler->rejectJobs("Office"));
+    const std::string path = writeDocument("%PDF-1.4\n%%EOF\n");
+
+    const PrintResult rejected = CupsPrinting::print({path, "Office", "Holiday", 1, {}});
+    EXPECT_FALSE(rejected.accepted);
+    EXPECT_NE(rejected.message.find("not accepting jobs"), std::string::npos) << rejected.message;
+
+    const PrintResult unknown = CupsPrinting::print({path, "Nowhere", "Holiday", 1, {}});
+    EXPECT_FALSE(unknown.accepted);
+    EXPECT_FALSE(unknown.message.empty());
+
+    scheduler->stop();
+    const PrintResult stopped = CupsPrinting::print({path, "Office", "Holiday", 1, {}});
+    EXPECT_FALSE(stopped.accepted);
+    EXPECT_FALSE(stopped.message.empty());
+    EXPECT_TRUE(CupsPrinting::destinations().empty());
+}
+
+TEST(CupsMediaSizeTest, KnowsTheNamesInEveryFormAndFallsBackToA4) {
+    struct Case {
+        const char* media;
+        double width, height;
+    };
+    const Case cases[] = {{"iso_a4_210x297mm", 595.28, 841.89}, {"A4", 595.28, 841.89},
+                          {"na_letter_8.5x11in", 612, 792},     {"Letter", 612, 792},
+                          {"iso_a5_148x210mm", 419.53, 595.28}, {"", 595.28, 841.89},
+                          {"no such paper", 595.28, 841.89}};
+    for (const auto& [media, width, height] : cases) {
+        const PrintMediaSize size = CupsPrinting::mediaSize(media);
+        EXPECT_NEAR(size.width, width, 0.01) << media;
+        EXPECT_NEAR(size.height, height, 0.01) << media;
+    }
+}
+
+}  // namespace
