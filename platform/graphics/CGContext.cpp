@@ -7,6 +7,7 @@
 
 #include "platform/graphics/CGContext+State.h"
 #include "platform/graphics/CairoBlendMode.h"
+#include "platform/graphics/PixelBufferPool.h"
 
 CGContext::CGContext(CairoSurfacePtr surface, bool opaque, CGFloat scale)
     : surface_(std::move(surface)), cairo_(cairo_create(surface_.get())), opaque_(opaque), scale_(scale) {
@@ -30,9 +31,23 @@ CGContextRef CGBitmapContextCreate(size_t pixelWidth, size_t pixelHeight, bool o
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     // An opaque context has no alpha to keep: cairo treats every pixel as opaque, and what the
     // clear mode leaves behind is black, as in a bitmap that skips its alpha byte.
-    CairoSurfacePtr surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
-                                                       static_cast<int>(pixelWidth), static_cast<int>(pixelHeight)));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    const int stride = cairo_format_stride_for_width(format, static_cast<int>(pixelWidth));
+    if (stride <= 0) return nullptr;
+    // The pixels come from the pool, cleared, and go back to it with the surface.
+    void* pixels = PixelBufferPool::shared().acquireZeroed(static_cast<size_t>(stride) * pixelHeight);
+    if (!pixels) return nullptr;
+    CairoSurfacePtr surface(cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), format,
+                                                                static_cast<int>(pixelWidth),
+                                                                static_cast<int>(pixelHeight), stride));
+    static cairo_user_data_key_t pooledPixelsKey;
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface.get(), &pooledPixelsKey, pixels, [](void* memory) {
+            PixelBufferPool::shared().release(memory);
+        }) != CAIRO_STATUS_SUCCESS) {
+        PixelBufferPool::shared().release(pixels);
+        return nullptr;
+    }
     auto context = std::make_shared<CGContext>(std::move(surface), opaque, scale);
     if (cairo_status(context->cairo()) != CAIRO_STATUS_SUCCESS) return nullptr;
     return context;
