@@ -1,3 +1,5 @@
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -6,9 +8,11 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "platform/imaging/vImage.h"
 #include "platform/imaging/vImageArguments.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageTiling.h"
 
 // The box sum is separable and slides. For each output row the column sums (the kernel_height
@@ -75,7 +79,7 @@ void slideColumns(U64x4* columns, const uint8_t* added, const uint8_t* removed, 
 
 // The difference of two rows of bytes fits in 16 bits, so four pixels at a time are subtracted as
 // 16-bit lanes and only then sign-extended into the 32-bit sums.
-void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
+void slideColumnsBaseline(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
     const Bytes16 zero{};
     const Bytes16 lowBytes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23};
     const Bytes16 highBytes{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31};
@@ -99,6 +103,135 @@ void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, 
         columns[x + 3] += std::bit_cast<U32x4>(std::bit_cast<I32x4>(__builtin_shuffle(high, highHalves)) >> 16);
     }
     slideColumnsPixelByPixel(columns + x, added + 4 * x, removed + 4 * x, width - x);
+}
+
+// Two pixels at a time, widened straight from bytes into one register of eight 32-bit sums.
+__attribute__((target("avx2"))) void slideColumnsAvx2(U32x4* columns, const uint8_t* added, const uint8_t* removed,
+                                                      uint64_t width) {
+    uint64_t x = 0;
+    for (; x + 2 <= width; x += 2) {
+        const __m256i in = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(added + 4 * x)));
+        const __m256i out = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(removed + 4 * x)));
+        auto* sums = reinterpret_cast<__m256i*>(columns + x);
+        _mm256_storeu_si256(sums, _mm256_add_epi32(_mm256_loadu_si256(sums), _mm256_sub_epi32(in, out)));
+    }
+    slideColumnsPixelByPixel(columns + x, added + 4 * x, removed + 4 * x, width - x);
+}
+
+void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
+    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
+        slideColumnsAvx2(columns, added, removed, width);
+    } else {
+        slideColumnsBaseline(columns, added, removed, width);
+    }
+}
+
+// The box sums from begin to end of a row away from its edges, where the columns entering and
+// leaving the box simply advance; sum holds the box sum at begin and is left holding the one at end.
+// Two neighbouring pixels' sums travel together in one AVX2 register, and each step adds two
+// columns' worth of change to both: the running sum's chain of additions is then half as long.
+[[gnu::always_inline]] inline void slideInteriorLoop(const U32x4* columns, U32x4* sums, uint64_t begin, uint64_t end,
+                                                     uint64_t firstCentre, uint64_t radius, U32x4* sum) {
+    using U32x8 = uint32_t __attribute__((vector_size(32)));
+    // The columns entering and leaving the box of pixel x are centre + radius + 1 and centre - radius.
+    const U32x4* entering = columns + firstCentre + radius + 1 - begin;
+    const U32x4* leaving = columns + firstCentre - radius - begin;
+    uint64_t x = begin;
+    U32x4 current = *sum;
+    if (x + 2 < end) {
+        const U32x4 next = current + entering[x] - leaving[x];
+        U32x8 pair;
+        std::memcpy(&pair, &current, 16);
+        std::memcpy(reinterpret_cast<uint8_t*>(&pair) + 16, &next, 16);
+        for (; x + 2 < end; x += 2) {
+            std::memcpy(sums + x, &pair, 32);
+            U32x8 in0, in1, out0, out1;
+            std::memcpy(&in0, entering + x, 32);
+            std::memcpy(&in1, entering + x + 1, 32);
+            std::memcpy(&out0, leaving + x, 32);
+            std::memcpy(&out1, leaving + x + 1, 32);
+            pair += in0 + in1 - out0 - out1;
+        }
+        std::memcpy(&current, &pair, 16);
+    }
+    for (; x < end; ++x) {
+        sums[x] = current;
+        current += entering[x] - leaving[x];
+    }
+    *sum = current;
+}
+
+__attribute__((target("avx2"))) void slideInteriorAvx2(const U32x4* columns, U32x4* sums, uint64_t begin,
+                                                        uint64_t end, uint64_t firstCentre, uint64_t radius,
+                                                        U32x4* sum) {
+    slideInteriorLoop(columns, sums, begin, end, firstCentre, radius, sum);
+}
+
+void slideInterior(const U32x4* columns, U32x4* sums, uint64_t begin, uint64_t end, uint64_t firstCentre,
+                   uint64_t radius, U32x4* sum) {
+    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
+        slideInteriorAvx2(columns, sums, begin, end, firstCentre, radius, sum);
+    } else {
+        slideInteriorLoop(columns, sums, begin, end, firstCentre, radius, sum);
+    }
+}
+
+// Divides rounded box sums by the area with one float multiplication each (see FloatReciprocal),
+// two pixels to a register, and narrows eight pixels at a time to bytes.
+[[gnu::always_inline]] inline void divideRowLoop(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half,
+                                                 float reciprocal) {
+    using U32x8 = uint32_t __attribute__((vector_size(32)));
+    using I32x8 = int32_t __attribute__((vector_size(32)));
+    using F32x8 = float __attribute__((vector_size(32)));
+    using U16x16 = uint16_t __attribute__((vector_size(32)));
+    using Bytes32 = uint8_t __attribute__((vector_size(32)));
+    const auto divideTwo = [half, reciprocal](const U32x4* in, I32x8& quotients) {
+        U32x8 rounded;
+        std::memcpy(&rounded, in, 32);
+        rounded += half;
+        quotients = __builtin_convertvector(__builtin_convertvector(reinterpret_cast<I32x8>(rounded), F32x8) * reciprocal,
+                                            I32x8);
+    };
+    const auto divideEight = [&divideTwo](const U32x4* in, uint8_t* bytes) {
+        I32x8 a, b, c, d;
+        divideTwo(in, a);
+        divideTwo(in + 2, b);
+        divideTwo(in + 4, c);
+        divideTwo(in + 6, d);
+        // Every quotient is 0...255, so keeping the low half of each lane, then the low byte,
+        // narrows without changing it. (Casting between vectors of one size reinterprets the bits, as bit_cast would, without
+        // a call that passes a wide vector.)
+        const U16x16 evenHalves{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+        const U16x16 first = __builtin_shuffle(reinterpret_cast<U16x16>(a), reinterpret_cast<U16x16>(b), evenHalves);
+        const U16x16 second = __builtin_shuffle(reinterpret_cast<U16x16>(c), reinterpret_cast<U16x16>(d), evenHalves);
+        const Bytes32 evenBytes{0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30,
+                                32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62};
+        const Bytes32 result =
+            __builtin_shuffle(reinterpret_cast<Bytes32>(first), reinterpret_cast<Bytes32>(second), evenBytes);
+        std::memcpy(bytes, &result, 32);
+    };
+    uint64_t x = 0;
+    for (; x + 8 <= width; x += 8) divideEight(sums + x, out + 4 * x);
+    if (x < width) {
+        U32x4 rest[8] = {};
+        uint8_t bytes[32];
+        std::copy(sums + x, sums + width, rest);
+        divideEight(rest, bytes);
+        std::memcpy(out + 4 * x, bytes, 4 * (width - x));
+    }
+}
+
+__attribute__((target("avx2"))) void divideRowAvx2(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half,
+                                                   float reciprocal) {
+    divideRowLoop(sums, out, width, half, reciprocal);
+}
+
+void divideRow(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half, float reciprocal) {
+    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
+        divideRowAvx2(sums, out, width, half, reciprocal);
+    } else {
+        divideRowLoop(sums, out, width, half, reciprocal);
+    }
 }
 
 // Where a box of the given radius around centre lies along an axis of size positions, in the terms
@@ -141,7 +274,8 @@ public:
         }
     }
 
-    // Calls sink(x, box sum) for the boxes around the first count pixels of the region's row.
+    // Calls sink(x, box sum) for the boxes around the first count pixels of the region's row, or
+    // stores the sums at sink[x] when sink is an array.
     template <typename Sink>
     void slideAlongRow(uint64_t count, Sink&& sink) const {
         const uint64_t size = src_.width;
@@ -157,11 +291,16 @@ public:
             size > radiusX_ + 1 + offsetX_ ? std::min(count, size - 1 - radiusX_ - offsetX_) : 0;
         uint64_t x = 0;
         for (; x < interiorBegin; ++x) slideNearEdge(x, sum, sink);
-        for (; x < interiorEnd; ++x) {
-            sink(x, sum);
-            const uint64_t centre = offsetX_ + x;
-            const Pixel change = columns_[centre + radiusX_ + 1] - columns_[centre - radiusX_];
-            sum += change;
+        if constexpr (std::is_same_v<Pixel, U32x4> && std::is_same_v<std::remove_cvref_t<Sink>, U32x4*>) {
+            if (x < interiorEnd) slideInterior(columns_, sink, x, interiorEnd, offsetX_ + x, radiusX_, &sum);
+            x = std::max(x, interiorEnd);
+        } else {
+            for (; x < interiorEnd; ++x) {
+                sink(x, sum);
+                const uint64_t centre = offsetX_ + x;
+                const Pixel change = columns_[centre + radiusX_ + 1] - columns_[centre - radiusX_];
+                sum += change;
+            }
         }
         for (; x < count; ++x) slideNearEdge(x, sum, sink);
     }
@@ -177,7 +316,11 @@ public:
 private:
     template <typename Sink>
     void slideNearEdge(uint64_t x, Pixel& sum, Sink& sink) const {
-        sink(x, sum);
+        if constexpr (std::is_pointer_v<std::remove_cvref_t<Sink>>) {
+            sink[x] = sum;
+        } else {
+            sink(x, sum);
+        }
         const uint64_t centre = offsetX_ + x;
         sum += columns_[entering(centre, radiusX_, src_.width)] - columns_[leaving(centre, radiusX_)];
     }
@@ -231,15 +374,8 @@ public:
 
     void operator()(const BoxConvolution<U32x4>& box, uint8_t* out, uint64_t width) const {
         U32x4* sums = box.rowScratch();
-        box.slideAlongRow(width, [sums](uint64_t x, U32x4 sum) { sums[x] = sum; });
-        uint64_t x = 0;
-        for (; x + 4 <= width; x += 4) {
-            storeFour(out + 4 * x, average(sums[x]), average(sums[x + 1]), average(sums[x + 2]), average(sums[x + 3]));
-        }
-        for (; x < width; ++x) {
-            const I32x4 pixel = average(sums[x]);
-            for (int c = 0; c < 4; ++c) out[4 * x + c] = static_cast<uint8_t>(pixel[c]);
-        }
+        box.slideAlongRow(width, sums);
+        divideRow(sums, out, width, half_, reciprocal_);
     }
 
 private:
@@ -256,23 +392,6 @@ private:
             if (quotient(q * area + area - 1, reciprocal) != static_cast<int32_t>(q)) return false;
         }
         return true;
-    }
-
-    I32x4 average(U32x4 sum) const {
-        const U32x4 rounded = sum + half_;
-        return __builtin_convertvector(__builtin_convertvector(std::bit_cast<I32x4>(rounded), F32x4) * reciprocal_,
-                                       I32x4);
-    }
-
-    // Narrows four pixels' averages (each 0...255) to bytes.
-    static void storeFour(uint8_t* out, I32x4 a, I32x4 b, I32x4 c, I32x4 d) {
-        const U16x8 evenHalves{0, 2, 4, 6, 8, 10, 12, 14};
-        const Bytes16 evenBytes{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
-        const U16x8 first = __builtin_shuffle(std::bit_cast<U16x8>(a), std::bit_cast<U16x8>(b), evenHalves);
-        const U16x8 second = __builtin_shuffle(std::bit_cast<U16x8>(c), std::bit_cast<U16x8>(d), evenHalves);
-        const Bytes16 bytes =
-            __builtin_shuffle(std::bit_cast<Bytes16>(first), std::bit_cast<Bytes16>(second), evenBytes);
-        std::memcpy(out, &bytes, 16);
     }
 
     float reciprocal_;
