@@ -126,97 +126,47 @@ void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, 
     }
 }
 
-// The box sums from begin to end of a row away from its edges, where the columns entering and
-// leaving the box simply advance; sum holds the box sum at begin and is left holding the one at end.
-// Two neighbouring pixels' sums travel together in one AVX2 register, and each step adds two
-// columns' worth of change to both: the running sum's chain of additions is then half as long.
-[[gnu::always_inline]] inline void slideInteriorLoop(const U32x4* columns, U32x4* sums, uint64_t begin, uint64_t end,
-                                                     uint64_t firstCentre, uint64_t radius, U32x4* sum) {
-    using U32x8 = uint32_t __attribute__((vector_size(32)));
-    // The columns entering and leaving the box of pixel x are centre + radius + 1 and centre - radius.
-    const U32x4* entering = columns + firstCentre + radius + 1 - begin;
-    const U32x4* leaving = columns + firstCentre - radius - begin;
-    uint64_t x = begin;
-    U32x4 current = *sum;
-    if (x + 2 < end) {
-        const U32x4 next = current + entering[x] - leaving[x];
-        U32x8 pair;
-        std::memcpy(&pair, &current, 16);
-        std::memcpy(reinterpret_cast<uint8_t*>(&pair) + 16, &next, 16);
-        for (; x + 2 < end; x += 2) {
-            std::memcpy(sums + x, &pair, 32);
-            U32x8 in0, in1, out0, out1;
-            std::memcpy(&in0, entering + x, 32);
-            std::memcpy(&in1, entering + x + 1, 32);
-            std::memcpy(&out0, leaving + x, 32);
-            std::memcpy(&out1, leaving + x + 1, 32);
-            pair += in0 + in1 - out0 - out1;
-        }
-        std::memcpy(&current, &pair, 16);
-    }
-    for (; x < end; ++x) {
-        sums[x] = current;
-        current += entering[x] - leaving[x];
-    }
-    *sum = current;
-}
-
-__attribute__((target("avx2"))) void slideInteriorAvx2(const U32x4* columns, U32x4* sums, uint64_t begin,
-                                                        uint64_t end, uint64_t firstCentre, uint64_t radius,
-                                                        U32x4* sum) {
-    slideInteriorLoop(columns, sums, begin, end, firstCentre, radius, sum);
-}
-
-void slideInterior(const U32x4* columns, U32x4* sums, uint64_t begin, uint64_t end, uint64_t firstCentre,
-                   uint64_t radius, U32x4* sum) {
-    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
-        slideInteriorAvx2(columns, sums, begin, end, firstCentre, radius, sum);
-    } else {
-        slideInteriorLoop(columns, sums, begin, end, firstCentre, radius, sum);
-    }
-}
-
-// Divides rounded box sums by the area with one float multiplication each (see FloatReciprocal),
-// two pixels to a register, and narrows eight pixels at a time to bytes.
-[[gnu::always_inline]] inline void divideRowLoop(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half,
-                                                 float reciprocal) {
+// Divides eight pixels' box sums, rounded, by the area with one float multiplication each (see
+// FloatReciprocal), two pixels to a register, and narrows them to 32 bytes.
+[[gnu::always_inline]] inline void divideEight(const U32x4* sums, uint8_t* bytes, uint32_t half, float reciprocal) {
     using U32x8 = uint32_t __attribute__((vector_size(32)));
     using I32x8 = int32_t __attribute__((vector_size(32)));
     using F32x8 = float __attribute__((vector_size(32)));
     using U16x16 = uint16_t __attribute__((vector_size(32)));
     using Bytes32 = uint8_t __attribute__((vector_size(32)));
-    const auto divideTwo = [half, reciprocal](const U32x4* in, I32x8& quotients) {
+    I32x8 quotients[4];
+    for (int i = 0; i < 4; ++i) {
         U32x8 rounded;
-        std::memcpy(&rounded, in, 32);
+        std::memcpy(&rounded, sums + 2 * i, 32);
         rounded += half;
-        quotients = __builtin_convertvector(__builtin_convertvector(reinterpret_cast<I32x8>(rounded), F32x8) * reciprocal,
-                                            I32x8);
-    };
-    const auto divideEight = [&divideTwo](const U32x4* in, uint8_t* bytes) {
-        I32x8 a, b, c, d;
-        divideTwo(in, a);
-        divideTwo(in + 2, b);
-        divideTwo(in + 4, c);
-        divideTwo(in + 6, d);
-        // Every quotient is 0...255, so keeping the low half of each lane, then the low byte,
-        // narrows without changing it. (Casting between vectors of one size reinterprets the bits, as bit_cast would, without
-        // a call that passes a wide vector.)
-        const U16x16 evenHalves{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
-        const U16x16 first = __builtin_shuffle(reinterpret_cast<U16x16>(a), reinterpret_cast<U16x16>(b), evenHalves);
-        const U16x16 second = __builtin_shuffle(reinterpret_cast<U16x16>(c), reinterpret_cast<U16x16>(d), evenHalves);
-        const Bytes32 evenBytes{0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30,
-                                32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62};
-        const Bytes32 result =
-            __builtin_shuffle(reinterpret_cast<Bytes32>(first), reinterpret_cast<Bytes32>(second), evenBytes);
-        std::memcpy(bytes, &result, 32);
-    };
+        quotients[i] = __builtin_convertvector(
+            __builtin_convertvector(reinterpret_cast<I32x8>(rounded), F32x8) * reciprocal, I32x8);
+    }
+    // Every quotient is 0...255, so keeping the low half of each lane, then the low byte, narrows
+    // without changing it. (Casting between vectors of one size reinterprets the bits as bit_cast
+    // would, without a call that passes a wide vector.)
+    const U16x16 evenHalves{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+    const U16x16 first =
+        __builtin_shuffle(reinterpret_cast<U16x16>(quotients[0]), reinterpret_cast<U16x16>(quotients[1]), evenHalves);
+    const U16x16 second =
+        __builtin_shuffle(reinterpret_cast<U16x16>(quotients[2]), reinterpret_cast<U16x16>(quotients[3]), evenHalves);
+    const Bytes32 evenBytes{0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30,
+                            32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62};
+    const Bytes32 result =
+        __builtin_shuffle(reinterpret_cast<Bytes32>(first), reinterpret_cast<Bytes32>(second), evenBytes);
+    std::memcpy(bytes, &result, 32);
+}
+
+// Divides a stretch of box sums, eight pixels at a time.
+[[gnu::always_inline]] inline void divideRowLoop(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half,
+                                                 float reciprocal) {
     uint64_t x = 0;
-    for (; x + 8 <= width; x += 8) divideEight(sums + x, out + 4 * x);
+    for (; x + 8 <= width; x += 8) divideEight(sums + x, out + 4 * x, half, reciprocal);
     if (x < width) {
         U32x4 rest[8] = {};
         uint8_t bytes[32];
         std::copy(sums + x, sums + width, rest);
-        divideEight(rest, bytes);
+        divideEight(rest, bytes, half, reciprocal);
         std::memcpy(out + 4 * x, bytes, 4 * (width - x));
     }
 }
@@ -232,6 +182,68 @@ void divideRow(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half, f
     } else {
         divideRowLoop(sums, out, width, half, reciprocal);
     }
+}
+
+// Averages the pixels from begin to end of a row away from its edges, where the columns entering
+// and leaving the box simply advance; sum holds the box sum at begin. Two neighbouring pixels'
+// sums travel together in one AVX2 register, and each step adds two columns' worth of change to
+// both, so the running sum's chain of additions is half as long; every eight pixels are divided and
+// stored at once, without a round trip through memory. The last few pixels' sums are left in sums
+// for the caller to divide along with the edge; answers where they start, and leaves sum holding the
+// box sum at end.
+[[gnu::always_inline]] inline uint64_t slideInteriorLoop(const U32x4* columns, U32x4* sums, uint8_t* out,
+                                                         uint64_t begin, uint64_t end, uint64_t firstCentre,
+                                                         uint64_t radius, U32x4* sum, uint32_t half,
+                                                         float reciprocal) {
+    using U32x8 = uint32_t __attribute__((vector_size(32)));
+    // The columns entering and leaving the box of pixel x are centre + radius + 1 and centre - radius.
+    const U32x4* entering = columns + firstCentre + radius + 1 - begin;
+    const U32x4* leaving = columns + firstCentre - radius - begin;
+    uint64_t x = begin;
+    U32x4 current = *sum;
+    // Each step at x needs the change at x + 2, so eight pixels need the changes up to x + 8.
+    if (x + 8 < end) {
+        const U32x4 next = current + entering[x] - leaving[x];
+        U32x8 pair;
+        std::memcpy(&pair, &current, 16);
+        std::memcpy(reinterpret_cast<uint8_t*>(&pair) + 16, &next, 16);
+        U32x4 eight[8];
+        for (; x + 8 < end; x += 8) {
+            for (uint64_t step = 0; step < 8; step += 2) {
+                std::memcpy(eight + step, &pair, 32);
+                U32x8 in0, in1, out0, out1;
+                std::memcpy(&in0, entering + x + step, 32);
+                std::memcpy(&in1, entering + x + step + 1, 32);
+                std::memcpy(&out0, leaving + x + step, 32);
+                std::memcpy(&out1, leaving + x + step + 1, 32);
+                pair += in0 + in1 - out0 - out1;
+            }
+            divideEight(eight, out + 4 * x, half, reciprocal);
+        }
+        std::memcpy(&current, &pair, 16);
+    }
+    const uint64_t rest = x;
+    for (; x < end; ++x) {
+        sums[x] = current;
+        current += entering[x] - leaving[x];
+    }
+    *sum = current;
+    return rest;
+}
+
+__attribute__((target("avx2"))) uint64_t slideInteriorAvx2(const U32x4* columns, U32x4* sums, uint8_t* out,
+                                                            uint64_t begin, uint64_t end, uint64_t firstCentre,
+                                                            uint64_t radius, U32x4* sum, uint32_t half,
+                                                            float reciprocal) {
+    return slideInteriorLoop(columns, sums, out, begin, end, firstCentre, radius, sum, half, reciprocal);
+}
+
+uint64_t slideInterior(const U32x4* columns, U32x4* sums, uint8_t* out, uint64_t begin, uint64_t end,
+                       uint64_t firstCentre, uint64_t radius, U32x4* sum, uint32_t half, float reciprocal) {
+    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
+        return slideInteriorAvx2(columns, sums, out, begin, end, firstCentre, radius, sum, half, reciprocal);
+    }
+    return slideInteriorLoop(columns, sums, out, begin, end, firstCentre, radius, sum, half, reciprocal);
 }
 
 // Where a box of the given radius around centre lies along an axis of size positions, in the terms
@@ -274,35 +286,43 @@ public:
         }
     }
 
-    // Calls sink(x, box sum) for the boxes around the first count pixels of the region's row, or
-    // stores the sums at sink[x] when sink is an array.
+    // Calls sink(x, box sum) for the boxes around the first count pixels of the region's row.
     template <typename Sink>
     void slideAlongRow(uint64_t count, Sink&& sink) const {
-        const uint64_t size = src_.width;
-        const Window window(offsetX_, radiusX_, size);
-        Pixel sum = repeated(columns_[0], window.repeatsOfFirst);
-        sum += repeated(columns_[size - 1], window.repeatsOfLast);
-        for (uint64_t x = window.first; x <= window.last; ++x) sum += columns_[x];
-
-        // Away from the edges the entering and leaving columns simply advance, which keeps the
-        // loop that does most of the work free of clamping.
-        const uint64_t interiorBegin = std::min(count, radiusX_ + 1 > offsetX_ ? radiusX_ + 1 - offsetX_ : 0);
-        const uint64_t interiorEnd =
-            size > radiusX_ + 1 + offsetX_ ? std::min(count, size - 1 - radiusX_ - offsetX_) : 0;
+        const RowStart start = startRow(count);
+        Pixel sum = start.sum;
         uint64_t x = 0;
-        for (; x < interiorBegin; ++x) slideNearEdge(x, sum, sink);
-        if constexpr (std::is_same_v<Pixel, U32x4> && std::is_same_v<std::remove_cvref_t<Sink>, U32x4*>) {
-            if (x < interiorEnd) slideInterior(columns_, sink, x, interiorEnd, offsetX_ + x, radiusX_, &sum);
-            x = std::max(x, interiorEnd);
-        } else {
-            for (; x < interiorEnd; ++x) {
-                sink(x, sum);
-                const uint64_t centre = offsetX_ + x;
-                const Pixel change = columns_[centre + radiusX_ + 1] - columns_[centre - radiusX_];
-                sum += change;
-            }
+        for (; x < start.interiorBegin; ++x) slideNearEdge(x, sum, sink);
+        for (; x < start.interiorEnd; ++x) {
+            sink(x, sum);
+            const uint64_t centre = offsetX_ + x;
+            const Pixel change = columns_[centre + radiusX_ + 1] - columns_[centre - radiusX_];
+            sum += change;
         }
         for (; x < count; ++x) slideNearEdge(x, sum, sink);
+    }
+
+    // Writes the first count pixels of the region's row: each box sum plus half, times reciprocal.
+    // The pixels near the edges go through the row scratch, the others straight to out.
+    void averageRow(uint8_t* out, uint64_t count, uint32_t half, float reciprocal) const
+        requires std::is_same_v<Pixel, U32x4>
+    {
+        U32x4* sums = rowScratch();
+        const auto store = [sums](uint64_t x, U32x4 sum) { sums[x] = sum; };
+        const RowStart start = startRow(count);
+        U32x4 sum = start.sum;
+        uint64_t x = 0;
+        for (; x < start.interiorBegin; ++x) slideNearEdge(x, sum, store);
+        // Where the sums left to divide start: the row's start, unless the interior wrote its pixels.
+        uint64_t rest = 0;
+        if (x < start.interiorEnd) {
+            divideRow(sums, out, x, half, reciprocal);
+            rest = slideInterior(columns_, sums, out, x, start.interiorEnd, offsetX_ + x, radiusX_, &sum, half,
+                                 reciprocal);
+            x = start.interiorEnd;
+        }
+        for (; x < count; ++x) slideNearEdge(x, sum, store);
+        divideRow(sums + rest, out + 4 * rest, count - rest, half, reciprocal);
     }
 
     // The scratch memory holds the column sums of the source row and the box sums of one
@@ -314,13 +334,30 @@ public:
     Pixel* rowScratch() const { return columns_ + src_.width; }
 
 private:
+    // The box sum at the row's first pixel, and the pixels between which the columns entering and
+    // leaving the box simply advance, which keeps the loops that do most of the work free of
+    // clamping.
+    struct RowStart {
+        Pixel sum;
+        uint64_t interiorBegin;
+        uint64_t interiorEnd;
+    };
+
+    RowStart startRow(uint64_t count) const {
+        const uint64_t size = src_.width;
+        const Window window(offsetX_, radiusX_, size);
+        Pixel sum = repeated(columns_[0], window.repeatsOfFirst);
+        sum += repeated(columns_[size - 1], window.repeatsOfLast);
+        for (uint64_t x = window.first; x <= window.last; ++x) sum += columns_[x];
+        const uint64_t interiorBegin = std::min(count, radiusX_ + 1 > offsetX_ ? radiusX_ + 1 - offsetX_ : 0);
+        const uint64_t interiorEnd =
+            size > radiusX_ + 1 + offsetX_ ? std::min(count, size - 1 - radiusX_ - offsetX_) : 0;
+        return {sum, interiorBegin, interiorEnd};
+    }
+
     template <typename Sink>
     void slideNearEdge(uint64_t x, Pixel& sum, Sink& sink) const {
-        if constexpr (std::is_pointer_v<std::remove_cvref_t<Sink>>) {
-            sink[x] = sum;
-        } else {
-            sink(x, sum);
-        }
+        sink(x, sum);
         const uint64_t centre = offsetX_ + x;
         sum += columns_[entering(centre, radiusX_, src_.width)] - columns_[leaving(centre, radiusX_)];
     }
@@ -373,9 +410,7 @@ public:
     }
 
     void operator()(const BoxConvolution<U32x4>& box, uint8_t* out, uint64_t width) const {
-        U32x4* sums = box.rowScratch();
-        box.slideAlongRow(width, sums);
-        divideRow(sums, out, width, half_, reciprocal_);
+        box.averageRow(out, width, half_, reciprocal_);
     }
 
 private:
