@@ -201,22 +201,31 @@ void divideRow(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half, f
     const U32x4* leaving = columns + firstCentre - radius - begin;
     uint64_t x = begin;
     U32x4 current = *sum;
-    // Each step at x needs the change at x + 2, so eight pixels need the changes up to x + 8.
-    if (x + 8 < end) {
+    // The change from pixel x to x + 1 is entering[x] - leaving[x]; a register holds those of two
+    // pixels at a time, and a step of two pixels adds the change at x and x + 1 to the first sum and
+    // the change at x + 1 and x + 2 to the second. Eight pixels thus need the changes up to x + 9.
+    if (x + 9 < end) {
+        const auto changes = [entering, leaving](uint64_t at, U32x8& change) {
+            U32x8 entered, left;
+            std::memcpy(&entered, entering + at, 32);
+            std::memcpy(&left, leaving + at, 32);
+            change = entered - left;
+        };
         const U32x4 next = current + entering[x] - leaving[x];
         U32x8 pair;
         std::memcpy(&pair, &current, 16);
         std::memcpy(reinterpret_cast<uint8_t*>(&pair) + 16, &next, 16);
+        U32x8 change;
+        changes(x, change);
+        const U32x8 middle{4, 5, 6, 7, 8, 9, 10, 11};
         U32x4 eight[8];
-        for (; x + 8 < end; x += 8) {
+        for (; x + 9 < end; x += 8) {
             for (uint64_t step = 0; step < 8; step += 2) {
                 std::memcpy(eight + step, &pair, 32);
-                U32x8 in0, in1, out0, out1;
-                std::memcpy(&in0, entering + x + step, 32);
-                std::memcpy(&in1, entering + x + step + 1, 32);
-                std::memcpy(&out0, leaving + x + step, 32);
-                std::memcpy(&out1, leaving + x + step + 1, 32);
-                pair += in0 + in1 - out0 - out1;
+                U32x8 following;
+                changes(x + step + 2, following);
+                pair += change + __builtin_shuffle(change, following, middle);
+                change = following;
             }
             divideEight(eight, out + 4 * x, half, reciprocal);
         }
