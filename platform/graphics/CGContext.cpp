@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/graphics/CGContext+State.h"
@@ -17,6 +18,17 @@ CGContext::CGContext(CairoSurfacePtr surface, bool opaque, CGFloat scale)
 }
 
 CGContext::~CGContext() { cairo_destroy(cairo_); }
+
+void CGContext::preparePixels() {
+    if (pixelsWritten_) return;
+    cairo_surface_t* surface = surface_.get();
+    cairo_surface_flush(surface);
+    std::memset(cairo_image_surface_get_data(surface), 0,
+                static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                    static_cast<size_t>(cairo_image_surface_get_height(surface)));
+    cairo_surface_mark_dirty(surface);
+    pixelsWritten_ = true;
+}
 
 cairo_matrix_t CGContext::userToDevice() const {
     if (state.singularCTM) return *state.singularCTM;
@@ -34,8 +46,9 @@ CGContextRef CGBitmapContextCreate(size_t pixelWidth, size_t pixelHeight, bool o
     const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
     const int stride = cairo_format_stride_for_width(format, static_cast<int>(pixelWidth));
     if (stride <= 0) return nullptr;
-    // The pixels come from the pool, cleared, and go back to it with the surface.
-    void* pixels = PixelBufferPool::shared().acquireZeroed(static_cast<size_t>(stride) * pixelHeight);
+    // The pixels come from the pool and go back to it with the surface; the context clears them
+    // when it first uses them.
+    void* pixels = PixelBufferPool::shared().acquire(static_cast<size_t>(stride) * pixelHeight);
     if (!pixels) return nullptr;
     CairoSurfacePtr surface(cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), format,
                                                                 static_cast<int>(pixelWidth),
@@ -55,6 +68,7 @@ CGContextRef CGBitmapContextCreate(size_t pixelWidth, size_t pixelHeight, bool o
 
 CGImageRef CGBitmapContextCreateImage(const CGContextRef& context) {
     if (!context) return nullptr;
+    context->preparePixels();
     cairo_surface_t* surface = context->surface();
     cairo_surface_flush(surface);
     const auto width = static_cast<size_t>(cairo_image_surface_get_width(surface));
@@ -82,7 +96,12 @@ size_t CGBitmapContextGetHeight(const CGContextRef& context) {
     return context ? static_cast<size_t>(cairo_image_surface_get_height(context->surface())) : 0;
 }
 
-cairo_t* CGContextGetCairo(const CGContextRef& context) { return context ? context->cairo() : nullptr; }
+cairo_t* CGContextGetCairo(const CGContextRef& context) {
+    if (!context) return nullptr;
+    // Whoever asks for cairo may draw with it.
+    context->preparePixels();
+    return context->cairo();
+}
 
 void CGContextSaveGState(const CGContextRef& context) {
     if (!context) return;
