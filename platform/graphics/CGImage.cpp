@@ -36,6 +36,13 @@ std::shared_ptr<CGImage> CGImage::create(size_t width, size_t height, uint32_t b
         new CGImage(pixels, width, height, width * 4, bitmapInfo, PixelBufferPool::releaseToSharedPool, nullptr));
 }
 
+std::shared_ptr<CGImage> CGImage::createForOverwrite(size_t width, size_t height, uint32_t bitmapInfo) {
+    uint8_t* pixels = pooledPixels(width, height, false);
+    if (!pixels) return nullptr;
+    return std::shared_ptr<CGImage>(
+        new CGImage(pixels, width, height, width * 4, bitmapInfo, PixelBufferPool::releaseToSharedPool, nullptr));
+}
+
 std::shared_ptr<CGImage> CGImage::adopt(uint8_t* pixels, size_t width, size_t height, size_t bytesPerRow,
                                         uint32_t bitmapInfo, ReleaseCallback release, void* info) {
     if (!pixels || width == 0 || height == 0 || bytesPerRow % 4 != 0 || bytesPerRow < width * 4) return nullptr;
@@ -44,13 +51,10 @@ std::shared_ptr<CGImage> CGImage::adopt(uint8_t* pixels, size_t width, size_t he
 
 std::shared_ptr<CGImage> CGImage::copyOf(const uint8_t* pixels, size_t width, size_t height, size_t bytesPerRow,
                                          uint32_t bitmapInfo) {
-    // Every byte is written below, so the memory need not be cleared first.
-    uint8_t* copy = pooledPixels(width, height, false);
-    if (!copy) return nullptr;
-    std::shared_ptr<CGImage> image(
-        new CGImage(copy, width, height, width * 4, bitmapInfo, PixelBufferPool::releaseToSharedPool, nullptr));
+    auto image = createForOverwrite(width, height, bitmapInfo);
+    if (!image) return nullptr;
     if (bytesPerRow == width * 4) {
-        std::memcpy(copy, pixels, width * 4 * height);
+        std::memcpy(image->pixels_, pixels, width * 4 * height);
         return image;
     }
     for (size_t row = 0; row < height; ++row) {
