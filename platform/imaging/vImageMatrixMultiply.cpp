@@ -206,23 +206,15 @@ vImage_Error vImageMatrixMultiply_ARGB8888(const vImage_Buffer* src, const vImag
     if (flags & kvImageGetTempBufferSize) return 0;
     if (ShiftingChannelMixer::applies(divisor, pre_bias, post_bias)) {
         const ShiftingChannelMixer mixer(matrix, divisor);
-        vImageForEachTile(dest->height, vImageTileCount(*dest, flags), [&](size_t, vImageRowRange rows) {
-            for (uint64_t y = rows.begin; y < rows.end; ++y) {
-                mixer.mixRow(static_cast<const uint8_t*>(src->data) + y * src->rowBytes,
-                             static_cast<uint8_t*>(dest->data) + y * dest->rowBytes, dest->width);
-            }
-        });
+        vImageForEachRow(*src, *dest, flags,
+                         [&mixer](const uint8_t* in, uint8_t* out, uint64_t width) { mixer.mixRow(in, out, width); });
         return kvImageNoError;
     }
     const ChannelMixer mixer(matrix, divisor, pre_bias, post_bias);
     if (!mixer.isExactInFloat()) {
         return vImageMatrixMultiply_ARGB8888_Reference(src, dest, matrix, divisor, pre_bias, post_bias, flags);
     }
-    vImageForEachTile(dest->height, vImageTileCount(*dest, flags), [&](size_t, vImageRowRange rows) {
-        for (uint64_t y = rows.begin; y < rows.end; ++y) {
-            mixer.mixRow(static_cast<const uint8_t*>(src->data) + y * src->rowBytes,
-                         static_cast<uint8_t*>(dest->data) + y * dest->rowBytes, dest->width);
-        }
-    });
+    vImageForEachRow(*src, *dest, flags,
+                     [&mixer](const uint8_t* in, uint8_t* out, uint64_t width) { mixer.mixRow(in, out, width); });
     return kvImageNoError;
 }

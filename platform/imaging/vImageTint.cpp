@@ -64,11 +64,7 @@ vImage_Error vImageTint_ARGB8888(const vImage_Buffer* src, const vImage_Buffer* 
     if (error != kvImageNoError) return vImageReport(error, flags, "vImageTint_ARGB8888");
     if (flags & kvImageGetTempBufferSize) return 0;
     const Tint tint(color, opaqueResult);
-    vImageForEachTile(dest->height, vImageTileCount(*dest, flags), [&](size_t, vImageRowRange rows) {
-        for (uint64_t y = rows.begin; y < rows.end; ++y) {
-            tint.tintRow(static_cast<const uint8_t*>(src->data) + y * src->rowBytes,
-                         static_cast<uint8_t*>(dest->data) + y * dest->rowBytes, dest->width);
-        }
-    });
+    vImageForEachRow(*src, *dest, flags,
+                     [&tint](const uint8_t* in, uint8_t* out, uint64_t width) { tint.tintRow(in, out, width); });
     return kvImageNoError;
 }
