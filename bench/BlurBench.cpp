@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
+#include <optional>
 #include <random>
 
 #include "editor/UIImageEffects.h"
@@ -16,9 +19,31 @@ UIImagePtr noisyOpaquePicture(CGSize points, CGFloat scale) {
     return UIImage::imageWithCGImage(bitmap, scale);
 }
 
+// Pins the calling thread to the processor it is on for as long as it lives. The imaging passes
+// split their work over as many threads as the caller may run on, so this makes them run on one
+// core, as a pinned process would.
+class PinnedToOneCore {
+public:
+    PinnedToOneCore() {
+        sched_getaffinity(0, sizeof original_, &original_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~PinnedToOneCore() { sched_setaffinity(0, sizeof original_, &original_); }
+    PinnedToOneCore(const PinnedToOneCore&) = delete;
+    PinnedToOneCore& operator=(const PinnedToOneCore&) = delete;
+
+private:
+    cpu_set_t original_;
+};
+
 void lightEffect(benchmark::State& state, CGSize points, int32_t radius) {
     const UIImagePtr picture = noisyOpaquePicture(points, 3);
     const auto tint = UIColor::colorWithWhite(1.0, 0.3);
+    std::optional<PinnedToOneCore> pinned;
+    if (state.range(0) == 1) pinned.emplace();
     for (auto _ : state) benchmark::DoNotOptimize(UIImageEffects::imageByApplyingLightEffectToImage(picture, tint, radius));
 }
 
@@ -27,5 +52,7 @@ void BM_LightEffectThumbnailRadius2(benchmark::State& state) { lightEffect(state
 
 }  // namespace
 
-BENCHMARK(BM_LightEffectFullScreenRadius12)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LightEffectThumbnailRadius2)->Unit(benchmark::kMicrosecond);
+// Argument 1: on one core; 0: on the worker threads, as the screens get it. Wall time either way,
+// since the calling thread's processor time leaves out the workers.
+BENCHMARK(BM_LightEffectFullScreenRadius12)->ArgName("oneCore")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LightEffectThumbnailRadius2)->ArgName("oneCore")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -63,16 +63,30 @@ void matrixMultiplyPass(benchmark::State& state, vImage_Flags flags) {
     }
 }
 
-// Each pass on one core, and split over the worker threads as callers get it by default. The tiled
-// passes are timed by the wall clock, since the calling thread's own time leaves out the workers.
+// The light effect's white veil at alpha 0.3 laid over the picture in place.
+void tintPass(benchmark::State& state, vImage_Flags flags) {
+    const NoiseBuffer picture;
+    const uint8_t veil[4] = {76, 76, 76, 76};
+    for (auto _ : state) {
+        vImageTint_ARGB8888(picture.get(), picture.get(), veil, true, flags);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Each pass on one core, and split over the worker threads as callers get it by default. Both are
+// timed by the wall clock, since the calling thread's own time leaves out the workers.
 void BoxConvolvePass(benchmark::State& state) { boxConvolvePass(state, kvImageDoNotTile); }
 void BoxConvolvePassTiled(benchmark::State& state) { boxConvolvePass(state, kvImageNoFlags); }
 void MatrixMultiplyPass(benchmark::State& state) { matrixMultiplyPass(state, kvImageDoNotTile); }
 void MatrixMultiplyPassTiled(benchmark::State& state) { matrixMultiplyPass(state, kvImageNoFlags); }
+void TintPass(benchmark::State& state) { tintPass(state, kvImageDoNotTile); }
+void TintPassTiled(benchmark::State& state) { tintPass(state, kvImageNoFlags); }
 
-BENCHMARK(BoxConvolvePass)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoxConvolvePass)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BoxConvolvePassTiled)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(MatrixMultiplyPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(MatrixMultiplyPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MatrixMultiplyPassTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TintPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TintPassTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "editor/UIImageEffects.h"
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "editor/BlurGeometry.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/graphics/PixelBufferPool.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/imaging/vImage.h"
 
@@ -23,6 +27,138 @@ void freeAdoptedPixels(void*, void* pixels) { std::free(pixels); }
 bool hasNoAlpha(const CGImageRef& image) {
     const CGImageAlphaInfo info = CGImageGetAlphaInfo(image);
     return info == kCGImageAlphaNone || info == kCGImageAlphaNoneSkipLast || info == kCGImageAlphaNoneSkipFirst;
+}
+
+// The checks made before anything is drawn; each failure logs its line.
+bool isValidInput(const UIImagePtr& inputImage, const UIImagePtr& maskImage) {
+    const CGSize size = inputImage ? inputImage->size() : CGSizeZero;
+    if (size.width < 1 || size.height < 1) {
+        NSLog("*** error: invalid size: (%.2f x %.2f). Both dimensions must be >= 1: %@", size.width, size.height,
+              inputImage);
+        return false;
+    }
+    if (!inputImage->CGImage()) {
+        NSLog("*** error: inputImage must be backed by a CGImage: %@", inputImage);
+        return false;
+    }
+    if (maskImage && !maskImage->CGImage()) {
+        NSLog("*** error: effectMaskImage must be backed by a CGImage: %@", maskImage);
+        return false;
+    }
+    return true;
+}
+
+bool isQuarterTurn(UIImageOrientation orientation) {
+    return orientation == UIImageOrientation::left || orientation == UIImageOrientation::right ||
+           orientation == UIImageOrientation::leftMirrored || orientation == UIImageOrientation::rightMirrored;
+}
+
+// Whether the output context would be exactly the bitmap's pixels, so that drawing the effect into
+// it is a plain copy and the tint a per-pixel pass: a context of the picture's point size covers the
+// bitmap pixel for pixel unless a quarter-turn orientation swapped the size of an oblong bitmap.
+bool drawsPixelForPixel(const UIImage& image, const CGImage& bitmap) {
+    constexpr size_t largestContextSide = 32767;
+    return bitmap.width() <= largestContextSide && bitmap.height() <= largestContextSide &&
+           (!isQuarterTurn(image.imageOrientation()) || bitmap.width() == bitmap.height());
+}
+
+// The premultiplied bytes that a fill with the colour leaves on a transparent pixel, which is the
+// colour a fill lays over every pixel. Asking a context keeps them exactly the drawing library's.
+std::optional<std::array<uint8_t, 4>> fillBytes(const UIColor& color) {
+    const CGContextRef context = CGBitmapContextCreate(1, 1, false);
+    if (!context) return std::nullopt;
+    CGContextSetFillColorWithColor(context, color.CGColor());
+    CGContextFillRect(context, CGRectMake(0, 0, 1, 1));
+    const CGImageRef pixel = CGBitmapContextCreateImage(context);
+    if (!pixel) return std::nullopt;
+    const uint8_t* bytes = pixel->data();
+    return std::array<uint8_t, 4>{bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+// A pixel buffer of pooled memory, given back when it goes away unless a bitmap adopted it.
+class PooledBuffer {
+public:
+    PooledBuffer(vImagePixelCount width, vImagePixelCount height)
+        : buffer_{PixelBufferPool::shared().acquire(width * 4 * height), height, width, width * 4} {}
+    ~PooledBuffer() { PixelBufferPool::shared().release(buffer_.data); }
+    PooledBuffer(const PooledBuffer&) = delete;
+    PooledBuffer& operator=(const PooledBuffer&) = delete;
+
+    explicit operator bool() const { return buffer_.data != nullptr; }
+    const vImage_Buffer* get() const { return &buffer_; }
+
+    // The buffer's pixels as a bitmap that gives them back to the pool when it goes away.
+    CGImageRef adopt(uint32_t bitmapInfo) {
+        CGImageRef bitmap = CGImage::adopt(static_cast<uint8_t*>(buffer_.data), buffer_.width, buffer_.height,
+                                           buffer_.rowBytes, bitmapInfo, PixelBufferPool::releaseToSharedPool, nullptr);
+        if (bitmap) buffer_.data = nullptr;
+        return bitmap;
+    }
+
+private:
+    vImage_Buffer buffer_;
+};
+
+// The effect without a mask, for a picture drawn pixel for pixel: the same bytes as composing it in
+// an image context, with every pass over memory that the pool hands back from earlier calls. The box
+// passes read the picture's own pixels and ping-pong between the result and one scratch buffer;
+// the saturation pass works in place, and the last pass lays the tint over the effect (which is
+// what drawing the effect onto a cleared context and filling it with the tint comes to) and, for a
+// picture without alpha, sets the alpha bytes as the context's bitmap would. Answers nullptr after a
+// log line when memory runs out.
+UIImagePtr composeEffect(const UIImagePtr& inputImage, bool hasBlur, bool hasSaturationChange,
+                         CGFloat saturationDeltaFactor, CGFloat blurRadius, const std::shared_ptr<UIColor>& tintColor) {
+    const CGImageRef& bitmap = inputImage->CGImage();
+    const vImage_Buffer picture{const_cast<uint8_t*>(bitmap->data()), bitmap->height(), bitmap->width(),
+                                bitmap->bytesPerRow()};
+    PooledBuffer result(bitmap->width(), bitmap->height());
+    if (!result) {
+        NSLog("*** error: could not allocate the effect of inputImage: %@", inputImage);
+        return nullptr;
+    }
+    const vImage_Buffer* blurred = &picture;
+    if (hasBlur) {
+        const uint32_t box = blurBoxSize(blurRadius * inputImage->scale());
+        PooledBuffer between(bitmap->width(), bitmap->height());
+        const vImage_Error scratchSize = vImageBoxConvolve_ARGB8888(
+            &picture, result.get(), nullptr, 0, 0, box, box, nullptr, kvImageGetTempBufferSize | kvImageEdgeExtend);
+        void* scratch =
+            scratchSize >= 0 ? PixelBufferPool::shared().acquire(static_cast<size_t>(std::max<vImage_Error>(scratchSize, 1)))
+                             : nullptr;
+        vImage_Error error = between && scratch ? kvImageNoError : kvImageMemoryAllocationError;
+        if (error == kvImageNoError)
+            error = vImageBoxConvolve_ARGB8888(&picture, result.get(), scratch, 0, 0, box, box, nullptr, kvImageEdgeExtend);
+        if (error == kvImageNoError)
+            error = vImageBoxConvolve_ARGB8888(result.get(), between.get(), scratch, 0, 0, box, box, nullptr, kvImageEdgeExtend);
+        if (error == kvImageNoError)
+            error = vImageBoxConvolve_ARGB8888(between.get(), result.get(), scratch, 0, 0, box, box, nullptr, kvImageEdgeExtend);
+        PixelBufferPool::shared().release(scratch);
+        if (error != kvImageNoError) {
+            NSLog("*** error: vImageBoxConvolve_ARGB8888 returned error code %zi for inputImage: %@", error, inputImage);
+            return nullptr;
+        }
+        blurred = result.get();
+    }
+    if (hasSaturationChange) {
+        const auto matrix = saturationMatrix(saturationDeltaFactor);
+        const vImage_Error error =
+            vImageMatrixMultiply_ARGB8888(blurred, result.get(), matrix.data(), 256, nullptr, nullptr, kvImageNoFlags);
+        if (error != kvImageNoError) {
+            NSLog("*** error: vImageMatrixMultiply_ARGB8888 returned error code %zi for inputImage: %@", error, inputImage);
+            return nullptr;
+        }
+    }
+    const bool opaque = hasNoAlpha(bitmap);
+    if (tintColor || opaque) {
+        // Without a tint the pass only sets the alpha bytes: a colour of all zeros keeps every channel.
+        const auto tint = tintColor ? fillBytes(*tintColor) : std::array<uint8_t, 4>{};
+        if (!tint) {
+            NSLog("*** error: could not read the tint colour for inputImage: %@", inputImage);
+            return nullptr;
+        }
+        vImageTint_ARGB8888(result.get(), result.get(), tint->data(), opaque, kvImageNoFlags);
+    }
+    return UIImage::imageWithCGImage(result.adopt(opaque ? kOpaqueBGRA : kPremultipliedBGRA), inputImage->scale());
 }
 
 // Runs the blur passes and the saturation pass on the picture's pixels and answers the buffer that
@@ -102,22 +238,21 @@ UIImagePtr UIImageEffects::imageByApplyingTintEffectWithColor(const std::shared_
 UIImagePtr UIImageEffects::imageByApplyingBlurToImage(const UIImagePtr& inputImage, CGFloat blurRadius,
                                                       const std::shared_ptr<UIColor>& tintColor,
                                                       CGFloat saturationDeltaFactor, const UIImagePtr& maskImage) {
-    const CGSize size = inputImage ? inputImage->size() : CGSizeZero;
-    if (size.width < 1 || size.height < 1) {
-        NSLog("*** error: invalid size: (%.2f x %.2f). Both dimensions must be >= 1: %@", size.width, size.height,
-              inputImage);
-        return nullptr;
+    if (!isValidInput(inputImage, maskImage)) return nullptr;
+    const bool hasBlur = blurRadius > FLT_EPSILON;
+    const bool hasSaturationChange = std::fabs(saturationDeltaFactor - 1.0) > FLT_EPSILON;
+    if ((hasBlur || hasSaturationChange) && !maskImage && drawsPixelForPixel(*inputImage, *inputImage->CGImage())) {
+        return composeEffect(inputImage, hasBlur, hasSaturationChange, saturationDeltaFactor, blurRadius, tintColor);
     }
-    const CGImageRef inputBitmap = inputImage->CGImage();
-    if (!inputBitmap) {
-        NSLog("*** error: inputImage must be backed by a CGImage: %@", inputImage);
-        return nullptr;
-    }
-    if (maskImage && !maskImage->CGImage()) {
-        NSLog("*** error: effectMaskImage must be backed by a CGImage: %@", maskImage);
-        return nullptr;
-    }
+    return imageByDrawingBlurOfImage(inputImage, blurRadius, tintColor, saturationDeltaFactor, maskImage);
+}
 
+UIImagePtr UIImageEffects::imageByDrawingBlurOfImage(const UIImagePtr& inputImage, CGFloat blurRadius,
+                                                     const std::shared_ptr<UIColor>& tintColor,
+                                                     CGFloat saturationDeltaFactor, const UIImagePtr& maskImage) {
+    if (!isValidInput(inputImage, maskImage)) return nullptr;
+    const CGSize size = inputImage->size();
+    const CGImageRef inputBitmap = inputImage->CGImage();
     const CGContextRef previousContext = UIGraphicsGetCurrentContext();
     UIGraphicsBeginImageContextWithOptions(size, hasNoAlpha(inputBitmap), inputImage->scale());
     const CGContextRef outputContext = UIGraphicsGetCurrentContext();

@@ -26,4 +26,12 @@ public:
     static UIImagePtr imageByApplyingBlurToImage(const UIImagePtr& inputImage, CGFloat blurRadius,
                                                  const std::shared_ptr<UIColor>& tintColor,
                                                  CGFloat saturationDeltaFactor, const UIImagePtr& maskImage);
+
+    // The same, composed step by step in an image context: the picture drawn,
+    // the effect drawn over it through the mask, the tint filled over both. The general routine
+    // takes this way for masks and for pictures not drawn pixel for pixel, and tests hold its
+    // faster way to it.
+    static UIImagePtr imageByDrawingBlurOfImage(const UIImagePtr& inputImage, CGFloat blurRadius,
+                                                const std::shared_ptr<UIColor>& tintColor,
+                                                CGFloat saturationDeltaFactor, const UIImagePtr& maskImage);
 };

@@ -55,7 +55,7 @@ CGImageRef uprightBitmap(const CGImageRef& stored, UIImageOrientation orientatio
     const size_t w = stored->width();
     const size_t h = stored->height();
     const bool swap = swapsAxes(orientation);
-    auto upright = CGImage::create(swap ? h : w, swap ? w : h, stored->bitmapInfo());
+    auto upright = CGImage::createForOverwrite(swap ? h : w, swap ? w : h, stored->bitmapInfo());
     if (!upright) return nullptr;
     uint8_t* out = upright->mutableData();
     for (size_t y = 0; y < upright->height(); ++y) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -110,6 +111,7 @@ void pushGroupHoldingDestination(const CGContext& context) {
 // then copy it back through the shape or the mask, which interpolates between old and new pixels
 // by their coverage exactly as Core Graphics does.
 void composite(CGContext& context, Coverage coverage, cairo_pattern_t* source, double alpha, cairo_operator_t op) {
+    context.preparePixels();
     cairo_t* cr = context.cairo();
     if (context.state.singularCTM) {
         cairo_new_path(cr);
@@ -216,6 +218,7 @@ bool strokedAsClearedCapsule(CGContext& context) {
     const auto capsule = singleSegment(cr, radius);
     if (!capsule || !clipIsWholeSurface(cr, surface)) return false;
 
+    context.preparePixels();
     cairo_surface_flush(surface);
     const PixelRect changed =
         ClearCapsule(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
@@ -224,6 +227,61 @@ bool strokedAsClearedCapsule(CGContext& context) {
         cairo_surface_mark_dirty_rectangle(surface, changed.x, changed.y, changed.width, changed.height);
     }
     cairo_new_path(cr);
+    return true;
+}
+
+// Drawing a bitmap in the normal mode at full alpha onto a context that nothing has drawn into yet
+// (fully clear) leaves exactly the bitmap's pixels wherever it covers: the blend adds nothing to cleared pixels.
+// When the bitmap covers the whole context pixel for pixel and upright, with nothing else in force
+// (no mask, no clip but the bitmap's edges), that is a copy of its rows, which is how every
+// picture is redrawn before a stroke or an effect goes over it. Pixels without alpha read as opaque.
+// Answers whether the bitmap was drawn.
+bool drawnAsCopyOntoUntouchedContext(CGContext& context, CGRect rect, const CGImage& image) {
+    const CGContextGraphicsState& state = context.state;
+    if (context.pixelsWritten() || state.blendMode != kCGBlendModeNormal || state.alpha < 1 || state.mask ||
+        state.singularCTM) {
+        return false;
+    }
+    cairo_t* cr = context.cairo();
+    cairo_surface_t* surface = context.surface();
+    const auto width = static_cast<size_t>(cairo_image_surface_get_width(surface));
+    const auto height = static_cast<size_t>(cairo_image_surface_get_height(surface));
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || cairo_get_group_target(cr) != surface ||
+        image.width() != width || image.height() != height) {
+        return false;
+    }
+    // Bitmap column u sits at x = minX + u sx and row v at y = maxY - v sy (see
+    // CairoImagePatternForRect); both must land on the device pixel (u, v).
+    rect = CGRectStandardize(rect);
+    const double sx = rect.size.width / static_cast<double>(width);
+    const double sy = rect.size.height / static_cast<double>(height);
+    cairo_matrix_t pixelsToUser;
+    cairo_matrix_init(&pixelsToUser, sx, 0, 0, -sy, rect.origin.x, rect.origin.y + rect.size.height);
+    cairo_matrix_t pixelsToDevice;
+    const cairo_matrix_t userToDevice = context.userToDevice();
+    cairo_matrix_multiply(&pixelsToDevice, &pixelsToUser, &userToDevice);
+    constexpr double slack = 1e-9;
+    if (std::fabs(pixelsToDevice.xx - 1) > slack || std::fabs(pixelsToDevice.yy - 1) > slack ||
+        std::fabs(pixelsToDevice.xy) > slack || std::fabs(pixelsToDevice.yx) > slack ||
+        std::fabs(pixelsToDevice.x0) > slack || std::fabs(pixelsToDevice.y0) > slack) {
+        return false;
+    }
+    // The rectangle clips the drawing, so it covers every pixel only when it is the whole
+    // context; and so must the clip.
+    if (!clipIsWholeSurface(cr, surface)) return false;
+
+    context.markPixelsWritten();
+    cairo_surface_flush(surface);
+    uint8_t* pixels = cairo_image_surface_get_data(surface);
+    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+    for (size_t row = 0; row < height; ++row) {
+        uint8_t* out = pixels + row * stride;
+        std::memcpy(out, image.pixel(0, row), width * 4);
+        if (!image.hasAlpha()) {
+            for (size_t column = 0; column < width; ++column) out[column * 4 + 3] = 255;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
     return true;
 }
 
@@ -258,7 +316,7 @@ void CGContextClearRect(const CGContextRef& context, CGRect rect) {
 }
 
 void CGContextDrawImage(const CGContextRef& context, CGRect rect, const CGImageRef& image) {
-    if (!context || !image) return;
+    if (!context || !image || drawnAsCopyOntoUntouchedContext(*context, rect, *image)) return;
     const auto surface = CairoSurfaceForImage(*image);
     if (!surface) return;
     const auto pattern = CairoImagePatternForRect(surface.get(), rect, context->userToDevice());

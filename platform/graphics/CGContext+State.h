@@ -43,10 +43,18 @@ public:
 
     CGContextGraphicsState state;
     std::vector<CGContextGraphicsState> savedStates;
+    // The bitmap starts fully clear, but its memory is only cleared when something first draws into
+    // it or reads it: a picture redrawn whole into a fresh context is copied over it instead. Every
+    // call that writes or reads the pixels goes through preparePixels first.
+    bool pixelsWritten() const { return pixelsWritten_; }
+    void preparePixels();
+    // For a drawing that has just written every pixel itself.
+    void markPixelsWritten() { pixelsWritten_ = true; }
 
 private:
     CairoSurfacePtr surface_;
     cairo_t* cairo_;
+    bool pixelsWritten_ = false;
     bool opaque_;
     CGFloat scale_;
 };

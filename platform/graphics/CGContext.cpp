@@ -3,10 +3,12 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/graphics/CGContext+State.h"
 #include "platform/graphics/CairoBlendMode.h"
+#include "platform/graphics/PixelBufferPool.h"
 
 CGContext::CGContext(CairoSurfacePtr surface, bool opaque, CGFloat scale)
     : surface_(std::move(surface)), cairo_(cairo_create(surface_.get())), opaque_(opaque), scale_(scale) {
@@ -16,6 +18,17 @@ CGContext::CGContext(CairoSurfacePtr surface, bool opaque, CGFloat scale)
 }
 
 CGContext::~CGContext() { cairo_destroy(cairo_); }
+
+void CGContext::preparePixels() {
+    if (pixelsWritten_) return;
+    cairo_surface_t* surface = surface_.get();
+    cairo_surface_flush(surface);
+    std::memset(cairo_image_surface_get_data(surface), 0,
+                static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                    static_cast<size_t>(cairo_image_surface_get_height(surface)));
+    cairo_surface_mark_dirty(surface);
+    pixelsWritten_ = true;
+}
 
 cairo_matrix_t CGContext::userToDevice() const {
     if (state.singularCTM) return *state.singularCTM;
@@ -30,9 +43,24 @@ CGContextRef CGBitmapContextCreate(size_t pixelWidth, size_t pixelHeight, bool o
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     // An opaque context has no alpha to keep: cairo treats every pixel as opaque, and what the
     // clear mode leaves behind is black, as in a bitmap that skips its alpha byte.
-    CairoSurfacePtr surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
-                                                       static_cast<int>(pixelWidth), static_cast<int>(pixelHeight)));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    const int stride = cairo_format_stride_for_width(format, static_cast<int>(pixelWidth));
+    if (stride <= 0) return nullptr;
+    // The pixels come from the pool and go back to it with the surface; the context clears them
+    // when it first uses them.
+    void* pixels = PixelBufferPool::shared().acquire(static_cast<size_t>(stride) * pixelHeight);
+    if (!pixels) return nullptr;
+    CairoSurfacePtr surface(cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), format,
+                                                                static_cast<int>(pixelWidth),
+                                                                static_cast<int>(pixelHeight), stride));
+    static cairo_user_data_key_t pooledPixelsKey;
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface.get(), &pooledPixelsKey, pixels, [](void* memory) {
+            PixelBufferPool::shared().release(memory);
+        }) != CAIRO_STATUS_SUCCESS) {
+        PixelBufferPool::shared().release(pixels);
+        return nullptr;
+    }
     auto context = std::make_shared<CGContext>(std::move(surface), opaque, scale);
     if (cairo_status(context->cairo()) != CAIRO_STATUS_SUCCESS) return nullptr;
     return context;
@@ -40,6 +68,7 @@ CGContextRef CGBitmapContextCreate(size_t pixelWidth, size_t pixelHeight, bool o
 
 CGImageRef CGBitmapContextCreateImage(const CGContextRef& context) {
     if (!context) return nullptr;
+    context->preparePixels();
     cairo_surface_t* surface = context->surface();
     cairo_surface_flush(surface);
     const auto width = static_cast<size_t>(cairo_image_surface_get_width(surface));
@@ -67,7 +96,12 @@ size_t CGBitmapContextGetHeight(const CGContextRef& context) {
     return context ? static_cast<size_t>(cairo_image_surface_get_height(context->surface())) : 0;
 }
 
-cairo_t* CGContextGetCairo(const CGContextRef& context) { return context ? context->cairo() : nullptr; }
+cairo_t* CGContextGetCairo(const CGContextRef& context) {
+    if (!context) return nullptr;
+    // Whoever asks for cairo may draw with it.
+    context->preparePixels();
+    return context->cairo();
+}
 
 void CGContextSaveGState(const CGContextRef& context) {
     if (!context) return;

@@ -36,6 +36,11 @@ public:
     // A new zero-filled bitmap, or nullptr when the size is empty or the memory cannot be had.
     static std::shared_ptr<CGImage> create(size_t width, size_t height, uint32_t bitmapInfo = kPremultipliedBGRA);
 
+    // A new bitmap whose pixels hold whatever its memory held before, for code that writes every
+    // pixel before handing it out (a decoder, a rotation); nullptr as for create.
+    static std::shared_ptr<CGImage> createForOverwrite(size_t width, size_t height,
+                                                       uint32_t bitmapInfo = kPremultipliedBGRA);
+
     // A bitmap that adopts pixels allocated elsewhere; release(info, pixels) runs when the bitmap
     // goes away. bytesPerRow must be a multiple of 4 and at least 4 x width.
     static std::shared_ptr<CGImage> adopt(uint8_t* pixels, size_t width, size_t height, size_t bytesPerRow,

@@ -135,7 +135,9 @@ DecodeResult decodeJpeg(const uint8_t* bytes, size_t length, size_t maxPixelSize
                                             scaledHeight, kMaxDecodedPixels / 1'000'000)};
     }
 
-    auto stored = CGImage::create(static_cast<size_t>(scaledWidth), static_cast<size_t>(scaledHeight), kOpaqueBGRA);
+    // The decoder writes every row, padding the missing ones of a truncated file (which then fails).
+    auto stored =
+        CGImage::createForOverwrite(static_cast<size_t>(scaledWidth), static_cast<size_t>(scaledHeight), kOpaqueBGRA);
     if (!stored) return {nullptr, "JPEG decoder ran out of memory"};
     if (!decodeWhole(handle, bytes, length, *stored)) return {nullptr, describeFailure(handle)};
 

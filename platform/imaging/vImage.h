@@ -14,8 +14,8 @@
 // blue, green, red, alpha bitmaps unchanged.
 //
 // Unless the flags include kvImageDoNotTile, the kernels split a large destination into bands of
-// rows and run them on a few threads at once (at most four); the result is the same bytes either
-// way. The threads start on first use and stop when the process exits.
+// rows and run them on one thread per processor the process may use; the result is the same bytes
+// either way. The threads start on first use and stop when the process exits.
 
 using vImagePixelCount = unsigned long;
 using vImage_Error = ssize_t;
@@ -109,3 +109,12 @@ vImage_Error vImageBoxConvolve_ARGB8888(const vImage_Buffer* src, const vImage_B
 vImage_Error vImageMatrixMultiply_ARGB8888(const vImage_Buffer* src, const vImage_Buffer* dest,
                                            const int16_t matrix[16], int32_t divisor, const int16_t* pre_bias,
                                            const int32_t* post_bias, vImage_Flags flags);
+
+// Lays a solid premultiplied colour (bytes in memory order, alpha last) over every pixel the way a
+// fill in normal blending does: each channel becomes color[c] + src[c] x (255 - color[3]) / 255,
+// the product rounded to the nearest whole number (halves up) and the sum held at 255. With
+// opaqueResult every alpha byte of the result is 255 instead, as a bitmap without alpha keeps it.
+// src and dest must have the same size (kvImageBufferSizeMismatch otherwise) and may be the same
+// buffer.
+vImage_Error vImageTint_ARGB8888(const vImage_Buffer* src, const vImage_Buffer* dest, const uint8_t color[4],
+                                 bool opaqueResult, vImage_Flags flags);

@@ -41,6 +41,15 @@ bool overlap(const vImage_Buffer& a, const vImage_Buffer& b) {
     return first.begin < second.end && second.begin < first.end;
 }
 
+// The checks of a pass that maps each source pixel to the destination pixel in the same place.
+vImage_Error checkSameSizePixels(const vImage_Buffer& src, const vImage_Buffer& dest) {
+    if (dest.width != src.width || dest.height != src.height) return kvImageBufferSizeMismatch;
+    if (!hasPixels(dest)) return kvImageNoError;
+    if (!src.data || !dest.data) return kvImageNullPointerArgument;
+    if (!rowsHoldTheirPixels(src) || !rowsHoldTheirPixels(dest)) return kvImageInvalidParameter;
+    return kvImageNoError;
+}
+
 const char* describe(vImage_Error error) {
     switch (error) {
     case kvImageRoiLargerThanInputBuffer: return "region of interest larger than the input buffer";
@@ -83,11 +92,14 @@ vImage_Error vImageCheckMatrixMultiply(const vImage_Buffer* src, const vImage_Bu
     if (!src || !dest || !matrix) return kvImageNullPointerArgument;
     if (flags & ~kKnownFlags) return kvImageUnknownFlagsBit;
     if (divisor == 0) return kvImageInvalidParameter;
-    if (dest->width != src->width || dest->height != src->height) return kvImageBufferSizeMismatch;
-    if (!hasPixels(*dest)) return kvImageNoError;
-    if (!src->data || !dest->data) return kvImageNullPointerArgument;
-    if (!rowsHoldTheirPixels(*src) || !rowsHoldTheirPixels(*dest)) return kvImageInvalidParameter;
-    return kvImageNoError;
+    return checkSameSizePixels(*src, *dest);
+}
+
+vImage_Error vImageCheckTint(const vImage_Buffer* src, const vImage_Buffer* dest, const uint8_t* color,
+                             vImage_Flags flags) {
+    if (!src || !dest || !color) return kvImageNullPointerArgument;
+    if (flags & ~kKnownFlags) return kvImageUnknownFlagsBit;
+    return checkSameSizePixels(*src, *dest);
 }
 
 vImage_Error vImageReport(vImage_Error error, vImage_Flags flags, const char* function) {

@@ -22,6 +22,9 @@ vImage_Error vImageCheckBoxConvolvePixels(const vImage_Buffer* src, const vImage
 vImage_Error vImageCheckMatrixMultiply(const vImage_Buffer* src, const vImage_Buffer* dest, const int16_t* matrix,
                                        int32_t divisor, vImage_Flags flags);
 
+vImage_Error vImageCheckTint(const vImage_Buffer* src, const vImage_Buffer* dest, const uint8_t* color,
+                             vImage_Flags flags);
+
 // Passes error through, logging one line about it when it is an error and the caller asked for
 // diagnostics.
 vImage_Error vImageReport(vImage_Error error, vImage_Flags flags, const char* function);

@@ -1,3 +1,5 @@
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -6,9 +8,11 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "platform/imaging/vImage.h"
 #include "platform/imaging/vImageArguments.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageTiling.h"
 
 // The box sum is separable and slides. For each output row the column sums (the kernel_height
@@ -75,7 +79,7 @@ void slideColumns(U64x4* columns, const uint8_t* added, const uint8_t* removed, 
 
 // The difference of two rows of bytes fits in 16 bits, so four pixels at a time are subtracted as
 // 16-bit lanes and only then sign-extended into the 32-bit sums.
-void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
+void slideColumnsBaseline(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
     const Bytes16 zero{};
     const Bytes16 lowBytes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23};
     const Bytes16 highBytes{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31};
@@ -99,6 +103,156 @@ void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, 
         columns[x + 3] += std::bit_cast<U32x4>(std::bit_cast<I32x4>(__builtin_shuffle(high, highHalves)) >> 16);
     }
     slideColumnsPixelByPixel(columns + x, added + 4 * x, removed + 4 * x, width - x);
+}
+
+// Two pixels at a time, widened straight from bytes into one register of eight 32-bit sums.
+__attribute__((target("avx2"))) void slideColumnsAvx2(U32x4* columns, const uint8_t* added, const uint8_t* removed,
+                                                      uint64_t width) {
+    uint64_t x = 0;
+    for (; x + 2 <= width; x += 2) {
+        const __m256i in = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(added + 4 * x)));
+        const __m256i out = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(removed + 4 * x)));
+        auto* sums = reinterpret_cast<__m256i*>(columns + x);
+        _mm256_storeu_si256(sums, _mm256_add_epi32(_mm256_loadu_si256(sums), _mm256_sub_epi32(in, out)));
+    }
+    slideColumnsPixelByPixel(columns + x, added + 4 * x, removed + 4 * x, width - x);
+}
+
+void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
+    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
+        slideColumnsAvx2(columns, added, removed, width);
+    } else {
+        slideColumnsBaseline(columns, added, removed, width);
+    }
+}
+
+// Divides eight pixels' box sums, rounded, by the area with one float multiplication each (see
+// FloatReciprocal), two pixels to a register, and narrows them to 32 bytes.
+[[gnu::always_inline]] inline void divideEight(const U32x4* sums, uint8_t* bytes, uint32_t half, float reciprocal) {
+    using U32x8 = uint32_t __attribute__((vector_size(32)));
+    using I32x8 = int32_t __attribute__((vector_size(32)));
+    using F32x8 = float __attribute__((vector_size(32)));
+    using U16x16 = uint16_t __attribute__((vector_size(32)));
+    using Bytes32 = uint8_t __attribute__((vector_size(32)));
+    I32x8 quotients[4];
+    for (int i = 0; i < 4; ++i) {
+        U32x8 rounded;
+        std::memcpy(&rounded, sums + 2 * i, 32);
+        rounded += half;
+        quotients[i] = __builtin_convertvector(
+            __builtin_convertvector(reinterpret_cast<I32x8>(rounded), F32x8) * reciprocal, I32x8);
+    }
+    // Every quotient is 0...255, so keeping the low half of each lane, then the low byte, narrows
+    // without changing it. (Casting between vectors of one size reinterprets the bits as bit_cast
+    // would, without a call that passes a wide vector.)
+    const U16x16 evenHalves{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+    const U16x16 first =
+        __builtin_shuffle(reinterpret_cast<U16x16>(quotients[0]), reinterpret_cast<U16x16>(quotients[1]), evenHalves);
+    const U16x16 second =
+        __builtin_shuffle(reinterpret_cast<U16x16>(quotients[2]), reinterpret_cast<U16x16>(quotients[3]), evenHalves);
+    const Bytes32 evenBytes{0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30,
+                            32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62};
+    const Bytes32 result =
+        __builtin_shuffle(reinterpret_cast<Bytes32>(first), reinterpret_cast<Bytes32>(second), evenBytes);
+    std::memcpy(bytes, &result, 32);
+}
+
+// Divides a stretch of box sums, eight pixels at a time.
+[[gnu::always_inline]] inline void divideRowLoop(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half,
+                                                 float reciprocal) {
+    uint64_t x = 0;
+    for (; x + 8 <= width; x += 8) divideEight(sums + x, out + 4 * x, half, reciprocal);
+    if (x < width) {
+        U32x4 rest[8] = {};
+        uint8_t bytes[32];
+        std::copy(sums + x, sums + width, rest);
+        divideEight(rest, bytes, half, reciprocal);
+        std::memcpy(out + 4 * x, bytes, 4 * (width - x));
+    }
+}
+
+__attribute__((target("avx2"))) void divideRowAvx2(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half,
+                                                   float reciprocal) {
+    divideRowLoop(sums, out, width, half, reciprocal);
+}
+
+void divideRow(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half, float reciprocal) {
+    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
+        divideRowAvx2(sums, out, width, half, reciprocal);
+    } else {
+        divideRowLoop(sums, out, width, half, reciprocal);
+    }
+}
+
+// Averages the pixels from begin to end of a row away from its edges, where the columns entering
+// and leaving the box simply advance; sum holds the box sum at begin. Two neighbouring pixels'
+// sums travel together in one AVX2 register, and each step adds two columns' worth of change to
+// both, so the running sum's chain of additions is half as long; every eight pixels are divided and
+// stored at once, without a round trip through memory. The last few pixels' sums are left in sums
+// for the caller to divide along with the edge; answers where they start, and leaves sum holding the
+// box sum at end.
+[[gnu::always_inline]] inline uint64_t slideInteriorLoop(const U32x4* columns, U32x4* sums, uint8_t* out,
+                                                         uint64_t begin, uint64_t end, uint64_t firstCentre,
+                                                         uint64_t radius, U32x4* sum, uint32_t half,
+                                                         float reciprocal) {
+    using U32x8 = uint32_t __attribute__((vector_size(32)));
+    // The columns entering and leaving the box of pixel x are centre + radius + 1 and centre - radius.
+    const U32x4* entering = columns + firstCentre + radius + 1 - begin;
+    const U32x4* leaving = columns + firstCentre - radius - begin;
+    uint64_t x = begin;
+    U32x4 current = *sum;
+    // The change from pixel x to x + 1 is entering[x] - leaving[x]; a register holds those of two
+    // pixels at a time, and a step of two pixels adds the change at x and x + 1 to the first sum and
+    // the change at x + 1 and x + 2 to the second. Eight pixels thus need the changes up to x + 9.
+    if (x + 9 < end) {
+        const auto changes = [entering, leaving](uint64_t at, U32x8& change) {
+            U32x8 entered, left;
+            std::memcpy(&entered, entering + at, 32);
+            std::memcpy(&left, leaving + at, 32);
+            change = entered - left;
+        };
+        const U32x4 next = current + entering[x] - leaving[x];
+        U32x8 pair;
+        std::memcpy(&pair, &current, 16);
+        std::memcpy(reinterpret_cast<uint8_t*>(&pair) + 16, &next, 16);
+        U32x8 change;
+        changes(x, change);
+        const U32x8 middle{4, 5, 6, 7, 8, 9, 10, 11};
+        U32x4 eight[8];
+        for (; x + 9 < end; x += 8) {
+            for (uint64_t step = 0; step < 8; step += 2) {
+                std::memcpy(eight + step, &pair, 32);
+                U32x8 following;
+                changes(x + step + 2, following);
+                pair += change + __builtin_shuffle(change, following, middle);
+                change = following;
+            }
+            divideEight(eight, out + 4 * x, half, reciprocal);
+        }
+        std::memcpy(&current, &pair, 16);
+    }
+    const uint64_t rest = x;
+    for (; x < end; ++x) {
+        sums[x] = current;
+        current += entering[x] - leaving[x];
+    }
+    *sum = current;
+    return rest;
+}
+
+__attribute__((target("avx2"))) uint64_t slideInteriorAvx2(const U32x4* columns, U32x4* sums, uint8_t* out,
+                                                            uint64_t begin, uint64_t end, uint64_t firstCentre,
+                                                            uint64_t radius, U32x4* sum, uint32_t half,
+                                                            float reciprocal) {
+    return slideInteriorLoop(columns, sums, out, begin, end, firstCentre, radius, sum, half, reciprocal);
+}
+
+uint64_t slideInterior(const U32x4* columns, U32x4* sums, uint8_t* out, uint64_t begin, uint64_t end,
+                       uint64_t firstCentre, uint64_t radius, U32x4* sum, uint32_t half, float reciprocal) {
+    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
+        return slideInteriorAvx2(columns, sums, out, begin, end, firstCentre, radius, sum, half, reciprocal);
+    }
+    return slideInteriorLoop(columns, sums, out, begin, end, firstCentre, radius, sum, half, reciprocal);
 }
 
 // Where a box of the given radius around centre lies along an axis of size positions, in the terms
@@ -144,26 +298,40 @@ public:
     // Calls sink(x, box sum) for the boxes around the first count pixels of the region's row.
     template <typename Sink>
     void slideAlongRow(uint64_t count, Sink&& sink) const {
-        const uint64_t size = src_.width;
-        const Window window(offsetX_, radiusX_, size);
-        Pixel sum = repeated(columns_[0], window.repeatsOfFirst);
-        sum += repeated(columns_[size - 1], window.repeatsOfLast);
-        for (uint64_t x = window.first; x <= window.last; ++x) sum += columns_[x];
-
-        // Away from the edges the entering and leaving columns simply advance, which keeps the
-        // loop that does most of the work free of clamping.
-        const uint64_t interiorBegin = std::min(count, radiusX_ + 1 > offsetX_ ? radiusX_ + 1 - offsetX_ : 0);
-        const uint64_t interiorEnd =
-            size > radiusX_ + 1 + offsetX_ ? std::min(count, size - 1 - radiusX_ - offsetX_) : 0;
+        const RowStart start = startRow(count);
+        Pixel sum = start.sum;
         uint64_t x = 0;
-        for (; x < interiorBegin; ++x) slideNearEdge(x, sum, sink);
-        for (; x < interiorEnd; ++x) {
+        for (; x < start.interiorBegin; ++x) slideNearEdge(x, sum, sink);
+        for (; x < start.interiorEnd; ++x) {
             sink(x, sum);
             const uint64_t centre = offsetX_ + x;
             const Pixel change = columns_[centre + radiusX_ + 1] - columns_[centre - radiusX_];
             sum += change;
         }
         for (; x < count; ++x) slideNearEdge(x, sum, sink);
+    }
+
+    // Writes the first count pixels of the region's row: each box sum plus half, times reciprocal.
+    // The pixels near the edges go through the row scratch, the others straight to out.
+    void averageRow(uint8_t* out, uint64_t count, uint32_t half, float reciprocal) const
+        requires std::is_same_v<Pixel, U32x4>
+    {
+        U32x4* sums = rowScratch();
+        const auto store = [sums](uint64_t x, U32x4 sum) { sums[x] = sum; };
+        const RowStart start = startRow(count);
+        U32x4 sum = start.sum;
+        uint64_t x = 0;
+        for (; x < start.interiorBegin; ++x) slideNearEdge(x, sum, store);
+        // Where the sums left to divide start: the row's start, unless the interior wrote its pixels.
+        uint64_t rest = 0;
+        if (x < start.interiorEnd) {
+            divideRow(sums, out, x, half, reciprocal);
+            rest = slideInterior(columns_, sums, out, x, start.interiorEnd, offsetX_ + x, radiusX_, &sum, half,
+                                 reciprocal);
+            x = start.interiorEnd;
+        }
+        for (; x < count; ++x) slideNearEdge(x, sum, store);
+        divideRow(sums + rest, out + 4 * rest, count - rest, half, reciprocal);
     }
 
     // The scratch memory holds the column sums of the source row and the box sums of one
@@ -175,6 +343,27 @@ public:
     Pixel* rowScratch() const { return columns_ + src_.width; }
 
 private:
+    // The box sum at the row's first pixel, and the pixels between which the columns entering and
+    // leaving the box simply advance, which keeps the loops that do most of the work free of
+    // clamping.
+    struct RowStart {
+        Pixel sum;
+        uint64_t interiorBegin;
+        uint64_t interiorEnd;
+    };
+
+    RowStart startRow(uint64_t count) const {
+        const uint64_t size = src_.width;
+        const Window window(offsetX_, radiusX_, size);
+        Pixel sum = repeated(columns_[0], window.repeatsOfFirst);
+        sum += repeated(columns_[size - 1], window.repeatsOfLast);
+        for (uint64_t x = window.first; x <= window.last; ++x) sum += columns_[x];
+        const uint64_t interiorBegin = std::min(count, radiusX_ + 1 > offsetX_ ? radiusX_ + 1 - offsetX_ : 0);
+        const uint64_t interiorEnd =
+            size > radiusX_ + 1 + offsetX_ ? std::min(count, size - 1 - radiusX_ - offsetX_) : 0;
+        return {sum, interiorBegin, interiorEnd};
+    }
+
     template <typename Sink>
     void slideNearEdge(uint64_t x, Pixel& sum, Sink& sink) const {
         sink(x, sum);
@@ -230,16 +419,7 @@ public:
     }
 
     void operator()(const BoxConvolution<U32x4>& box, uint8_t* out, uint64_t width) const {
-        U32x4* sums = box.rowScratch();
-        box.slideAlongRow(width, [sums](uint64_t x, U32x4 sum) { sums[x] = sum; });
-        uint64_t x = 0;
-        for (; x + 4 <= width; x += 4) {
-            storeFour(out + 4 * x, average(sums[x]), average(sums[x + 1]), average(sums[x + 2]), average(sums[x + 3]));
-        }
-        for (; x < width; ++x) {
-            const I32x4 pixel = average(sums[x]);
-            for (int c = 0; c < 4; ++c) out[4 * x + c] = static_cast<uint8_t>(pixel[c]);
-        }
+        box.averageRow(out, width, half_, reciprocal_);
     }
 
 private:
@@ -256,23 +436,6 @@ private:
             if (quotient(q * area + area - 1, reciprocal) != static_cast<int32_t>(q)) return false;
         }
         return true;
-    }
-
-    I32x4 average(U32x4 sum) const {
-        const U32x4 rounded = sum + half_;
-        return __builtin_convertvector(__builtin_convertvector(std::bit_cast<I32x4>(rounded), F32x4) * reciprocal_,
-                                       I32x4);
-    }
-
-    // Narrows four pixels' averages (each 0...255) to bytes.
-    static void storeFour(uint8_t* out, I32x4 a, I32x4 b, I32x4 c, I32x4 d) {
-        const U16x8 evenHalves{0, 2, 4, 6, 8, 10, 12, 14};
-        const Bytes16 evenBytes{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
-        const U16x8 first = __builtin_shuffle(std::bit_cast<U16x8>(a), std::bit_cast<U16x8>(b), evenHalves);
-        const U16x8 second = __builtin_shuffle(std::bit_cast<U16x8>(c), std::bit_cast<U16x8>(d), evenHalves);
-        const Bytes16 bytes =
-            __builtin_shuffle(std::bit_cast<Bytes16>(first), std::bit_cast<Bytes16>(second), evenBytes);
-        std::memcpy(out, &bytes, 16);
     }
 
     float reciprocal_;

@@ -60,6 +60,26 @@ void matrixMultiply(const vImage_Buffer& src, const vImage_Buffer& dest, const i
     }
 }
 
+// x * y / 255 rounded to the nearest, for bytes, in the exact integer form drawing libraries use.
+uint32_t multiplyBytes(uint32_t x, uint32_t y) {
+    const uint32_t t = x * y + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+void tint(const vImage_Buffer& src, const vImage_Buffer& dest, const uint8_t* color, bool opaqueResult) {
+    for (uint64_t y = 0; y < dest.height; ++y) {
+        for (uint64_t x = 0; x < dest.width; ++x) {
+            const uint8_t* in = pixelAt(src, x, y);
+            uint8_t result[4];
+            for (int c = 0; c < 4; ++c) {
+                result[c] = static_cast<uint8_t>(std::min<uint32_t>(255, color[c] + multiplyBytes(in[c], 255u - color[3])));
+            }
+            if (opaqueResult) result[3] = 255;
+            std::copy(result, result + 4, mutablePixelAt(dest, x, y));
+        }
+    }
+}
+
 }  // namespace
 
 vImage_Error vImageBoxConvolve_ARGB8888_Reference(const vImage_Buffer* src, const vImage_Buffer* dest, void*,
@@ -85,5 +105,14 @@ vImage_Error vImageMatrixMultiply_ARGB8888_Reference(const vImage_Buffer* src, c
     if (error != kvImageNoError) return vImageReport(error, flags, "vImageMatrixMultiply_ARGB8888_Reference");
     if (flags & kvImageGetTempBufferSize) return 0;
     matrixMultiply(*src, *dest, matrix, divisor, pre_bias, post_bias);
+    return kvImageNoError;
+}
+
+vImage_Error vImageTint_ARGB8888_Reference(const vImage_Buffer* src, const vImage_Buffer* dest, const uint8_t color[4],
+                                           bool opaqueResult, vImage_Flags flags) {
+    const vImage_Error error = vImageCheckTint(src, dest, color, flags);
+    if (error != kvImageNoError) return vImageReport(error, flags, "vImageTint_ARGB8888_Reference");
+    if (flags & kvImageGetTempBufferSize) return 0;
+    tint(*src, *dest, color, opaqueResult);
     return kvImageNoError;
 }

@@ -17,3 +17,6 @@ vImage_Error vImageMatrixMultiply_ARGB8888_Reference(const vImage_Buffer* src, c
                                                      const int16_t matrix[16], int32_t divisor,
                                                      const int16_t* pre_bias, const int32_t* post_bias,
                                                      vImage_Flags flags);
+
+vImage_Error vImageTint_ARGB8888_Reference(const vImage_Buffer* src, const vImage_Buffer* dest, const uint8_t color[4],
+                                           bool opaqueResult, vImage_Flags flags);

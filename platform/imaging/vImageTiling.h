@@ -43,3 +43,15 @@ void vImageForEachTile(uint64_t height, size_t count, const Work& work) {
         },
         &context);
 }
+
+// Calls work(source row, destination row, width) for every row of a pass that maps each source
+// pixel to the destination pixel in the same place, in as many bands as vImageTileCount gives.
+template <typename RowWork>
+void vImageForEachRow(const vImage_Buffer& src, const vImage_Buffer& dest, vImage_Flags flags, const RowWork& work) {
+    vImageForEachTile(dest.height, vImageTileCount(dest, flags), [&](size_t, vImageRowRange rows) {
+        for (uint64_t y = rows.begin; y < rows.end; ++y) {
+            work(static_cast<const uint8_t*>(src.data) + y * src.rowBytes,
+                 static_cast<uint8_t*>(dest.data) + y * dest.rowBytes, dest.width);
+        }
+    });
+}

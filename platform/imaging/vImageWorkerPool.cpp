@@ -1,18 +1,17 @@
 #include "platform/imaging/vImageWorkerPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
 
-namespace {
-
-// Beyond four threads a pass over a full-screen picture is held back by memory rather than by
-// arithmetic, and the threads would only be taken from the rest of the program.
-constexpr size_t kMostThreads = 4;
-
-}  // namespace
-
 size_t vImageWorkerPool::threadCount() {
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+    // The processors this process may run on, which a pinned or containerised run narrows: more
+    // threads than that would only take turns on the same cores.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<size_t>(std::max(CPU_COUNT(&allowed), 1));
+    return std::max<size_t>(std::thread::hardware_concurrency(), 1);
 }
 
 vImageWorkerPool& vImageWorkerPool::shared() {

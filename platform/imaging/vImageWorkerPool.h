@@ -12,8 +12,8 @@
 // outlives the memory it works in.
 class vImageWorkerPool {
 public:
-    // How many threads run a job, the calling thread included: the hardware's threads, at most 4 and
-    // at least 1. Asking does not start the pool.
+    // How many threads run a job, the calling thread included: the processors this process may run
+    // on, at least 1. Asking does not start the pool.
     static size_t threadCount();
 
     // The process's pool, started the first time it is asked for.

@@ -7,6 +7,7 @@
 #include "editor/BlurGeometry.h"
 #include "editor/UIImageEffects.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/graphics/PixelBufferPool.h"
 
 namespace {
 
@@ -199,4 +200,57 @@ TEST(UIImageEffects, TintPresetKeepsTheColourAtAlphaPointSix) {
     const uint8_t* bluePixel = blue->CGImage()->pixel(0, 0);
     EXPECT_NEAR(0.6 * 255 + under[0].b * 0.4, bluePixel[0], 1.01);
     EXPECT_NEAR(under[0].r * 0.4, bluePixel[2], 1.01);
+}
+
+// Without a mask the effect is composed in memory instead of in an image context; it must give the
+// context's bytes exactly, for pictures with and without alpha, widths that are no multiple of the
+// vector width, every kind of tint, and blur or saturation alone.
+TEST(UIImageEffects, ComposedEffectEqualsTheEffectDrawnInAContext) {
+    struct Case {
+        size_t width, height;
+        CGFloat scale;
+        bool opaque;
+        CGFloat radius;
+        CGFloat saturation;
+        std::shared_ptr<UIColor> tint;
+    };
+    const Case cases[] = {
+        {45, 31, 3, true, 12, 1.8, UIColor::colorWithWhite(1.0, 0.3)},
+        {45, 31, 3, false, 12, 1.8, UIColor::colorWithWhite(1.0, 0.3)},
+        {1, 1, 1, false, 2, 1.8, UIColor::colorWithWhite(0.11, 0.73)},
+        {13, 7, 2, false, 5, -1.0, UIColor::colorWithRed(0.9, 0.2, 0.5, 0.6)},
+        {13, 7, 2, true, 5, -1.0, UIColor::colorWithRed(0.9, 0.2, 0.5, 0.6)},
+        {67, 9, 1, false, 20, 1.8, nullptr},
+        {67, 9, 1, true, 20, 1.8, nullptr},
+        {30, 17, 2, false, 0, 1.8, UIColor::colorWithWhite(0.97, 0.82)},
+        {30, 17, 2, true, 3, 1.0, UIColor::colorWithRed(0, 1, 0, 1)},
+        {30, 17, 2, false, 3, 1.0, UIColor::colorWithRed(0.2, 0.4, 0.6, 0)},
+        // Full-screen on the tall phone at scale 3 splits the passes over the worker threads.
+        {1125, 203, 3, false, 12, 1.8, UIColor::colorWithWhite(1.0, 0.3)},
+    };
+    unsigned seed = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " @" << c.scale << (c.opaque ? " opaque" : "")
+                                        << " radius " << c.radius << " saturation " << c.saturation);
+        const UIImagePtr picture = randomPicture(c.width, c.height, c.scale, c.opaque, seed++);
+        const UIImagePtr composed = UIImageEffects::imageByApplyingBlurToImage(picture, c.radius, c.tint, c.saturation, nullptr);
+        const UIImagePtr drawn = UIImageEffects::imageByDrawingBlurOfImage(picture, c.radius, c.tint, c.saturation, nullptr);
+        ASSERT_TRUE(composed && composed->CGImage());
+        ASSERT_TRUE(drawn && drawn->CGImage());
+        EXPECT_EQ(drawn->size(), composed->size());
+        EXPECT_EQ(drawn->scale(), composed->scale());
+        EXPECT_EQ(drawn->CGImage()->bitmapInfo(), composed->CGImage()->bitmapInfo());
+        EXPECT_EQ(pixelsOf(drawn->CGImage()), pixelsOf(composed->CGImage()));
+    }
+}
+
+// Calls one after another reuse their memory instead of mapping fresh pages each time.
+TEST(UIImageEffects, RepeatedEffectsReuseTheirMemory) {
+    const UIImagePtr picture = randomPicture(600, 400, 2, true, 3);
+    const auto tint = UIColor::colorWithWhite(1.0, 0.3);
+    UIImageEffects::imageByApplyingLightEffectToImage(picture, tint, 12);
+    const size_t idleAfterFirst = PixelBufferPool::shared().idleBlocks();
+    for (int call = 0; call < 5; ++call) UIImageEffects::imageByApplyingLightEffectToImage(picture, tint, 12);
+    EXPECT_GE(idleAfterFirst, 2u);
+    EXPECT_EQ(idleAfterFirst, PixelBufferPool::shared().idleBlocks());
 }

@@ -147,3 +147,42 @@ TEST(ImageDrawingTest, PictureWithoutBitmapOrContextDrawsNothing) {
 }
 
 }  // namespace
+
+// A redraw into a fresh context copies the bitmap's rows instead of blending them; it must give
+// the bytes the blend gives, for bitmaps with alpha (colours above their alpha included) and
+// without it (whatever their unused byte holds), at every scale and either way of drawing.
+TEST(ImageRedrawTest, CopyIntoAFreshContextEqualsTheBlend) {
+    for (const bool hasAlpha : {true, false}) {
+        for (const CGFloat scale : {1.0, 3.0}) {
+            for (const bool flipped : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (hasAlpha ? "alpha" : "no alpha") << " scale " << scale
+                                                << (flipped ? " flipped" : " drawInRect"));
+                const auto bitmap = CGImage::create(31, 17, hasAlpha ? kPremultipliedBGRA : kOpaqueBGRA);
+                std::mt19937 random(static_cast<unsigned>(scale) + (hasAlpha ? 10 : 20));
+                for (size_t i = 0; i < 31 * 17 * 4; ++i) bitmap->mutableData()[i] = static_cast<uint8_t>(random());
+                const auto image = UIImage::imageWithCGImage(bitmap, scale);
+                const CGRect frame{CGPointZero, image->size()};
+                const auto redraw = [&](bool touchFirst) {
+                    UIGraphicsBeginImageContextWithOptions(image->size(), false, scale);
+                    const CGContextRef context = UIGraphicsGetCurrentContext();
+                    // Filling nothing counts as drawing, so the bitmap is blended as usual.
+                    if (touchFirst) CGContextFillRect(context, CGRectZero);
+                    if (flipped) {
+                        CGContextScaleCTM(context, 1, -1);
+                        CGContextTranslateCTM(context, 0, -image->size().height);
+                        CGContextDrawImage(context, frame, bitmap);
+                    } else {
+                        image->drawInRect(frame);
+                    }
+                    auto result = UIGraphicsGetImageFromCurrentImageContext();
+                    UIGraphicsEndImageContext();
+                    return result;
+                };
+                const UIImagePtr copied = redraw(false);
+                const UIImagePtr blended = redraw(true);
+                ASSERT_TRUE(copied && blended);
+                EXPECT_EQ(FirstDifferentPixel(*blended->CGImage(), *copied->CGImage()), -1);
+            }
+        }
+    }
+}

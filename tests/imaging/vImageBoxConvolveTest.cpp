@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/imaging/vImage.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageReference.h"
 #include "tests/imaging/TestBuffer.h"
 
@@ -29,6 +30,7 @@ vImage_Error boxConvolve(const TestBuffer& src, TestBuffer& dest, uint32_t kerne
 
 }  // namespace
 
+// The table runs once with the loops the processor picks and once with the baseline ones.
 TEST(vImageBoxConvolve, MatchesTheReferenceBitForBit) {
     const BoxCase cases[] = {
         {1, 1, 1, 1},
@@ -58,24 +60,37 @@ TEST(vImageBoxConvolve, MatchesTheReferenceBitForBit) {
         // Regions: bands start from the region's rows, with source rows above and below it in reach.
         {1200, 90, 21, 3, 0, 0, 7, 11, 1100, 60},
         {1100, 80, 25, 1, 0, 4, 0, 20, 0, 60},
+        // Rows of odd widths around the two and eight pixels a vector step takes, with padded rows,
+        // and boxes that leave only a pixel or two, or none, away from both edges.
+        {9, 6, 3, 5, 4, 12},
+        {10, 5, 5, 7, 8, 4},
+        {11, 4, 3, 9, 0, 20},
+        {15, 3, 1, 11},
+        {17, 17, 7, 13, 36, 4},
+        {1125, 70, 35, 35, 12, 0},
     };
-    uint32_t seed = 1;
-    for (const BoxCase& c : cases) {
-        const vImagePixelCount destWidth = c.destWidth ? c.destWidth : c.width - c.offsetX;
-        const vImagePixelCount destHeight = c.destHeight ? c.destHeight : c.height - c.offsetY;
-        const TestBuffer src = TestBuffer(c.width, c.height, c.srcPadding).fillRandom(seed++);
-        TestBuffer fast = TestBuffer(destWidth, destHeight, c.destPadding).fillRandom(seed++);
-        TestBuffer reference = fast;
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kernel " << c.kernelHeight << "x"
-                                        << c.kernelWidth << " offset " << c.offsetX << "," << c.offsetY);
-        ASSERT_EQ(kvImageNoError,
-                  vImageBoxConvolve_ARGB8888(src.get(), fast.get(), nullptr, c.offsetX, c.offsetY, c.kernelHeight,
-                                             c.kernelWidth, nullptr, kvImageEdgeExtend));
-        ASSERT_EQ(kvImageNoError, vImageBoxConvolve_ARGB8888_Reference(src.get(), reference.get(), nullptr, c.offsetX,
-                                                                       c.offsetY, c.kernelHeight, c.kernelWidth,
-                                                                       nullptr, kvImageEdgeExtend));
-        EXPECT_EQ(reference.bytes(), fast.bytes());
+    for (const vImageInstructionSet instructions : {vImageInstructionSet::avx2, vImageInstructionSet::baseline}) {
+        vImageLimitInstructionSet(instructions);
+        uint32_t seed = 1;
+        for (const BoxCase& c : cases) {
+            const vImagePixelCount destWidth = c.destWidth ? c.destWidth : c.width - c.offsetX;
+            const vImagePixelCount destHeight = c.destHeight ? c.destHeight : c.height - c.offsetY;
+            const TestBuffer src = TestBuffer(c.width, c.height, c.srcPadding).fillRandom(seed++);
+            TestBuffer fast = TestBuffer(destWidth, destHeight, c.destPadding).fillRandom(seed++);
+            TestBuffer reference = fast;
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kernel " << c.kernelHeight << "x"
+                                            << c.kernelWidth << " offset " << c.offsetX << "," << c.offsetY
+                                            << (instructions == vImageInstructionSet::baseline ? " baseline" : ""));
+            ASSERT_EQ(kvImageNoError,
+                      vImageBoxConvolve_ARGB8888(src.get(), fast.get(), nullptr, c.offsetX, c.offsetY, c.kernelHeight,
+                                                 c.kernelWidth, nullptr, kvImageEdgeExtend));
+            ASSERT_EQ(kvImageNoError, vImageBoxConvolve_ARGB8888_Reference(src.get(), reference.get(), nullptr, c.offsetX,
+                                                                           c.offsetY, c.kernelHeight, c.kernelWidth,
+                                                                           nullptr, kvImageEdgeExtend));
+            EXPECT_EQ(reference.bytes(), fast.bytes());
+        }
     }
+    vImageLimitInstructionSet(vImageInstructionSet::avx2);
 }
 
 // Two pixels under a 1 x 3 box: the left average is (2 * p0 + p1 + 1) / 3 and the right one

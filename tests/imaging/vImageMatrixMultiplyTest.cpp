@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/imaging/vImage.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageReference.h"
 #include "tests/imaging/TestBuffer.h"
 
@@ -134,9 +135,17 @@ TEST(vImageMatrixMultiply, MatchesTheReferenceBitForBit) {
                                                                     c.divisor, preBias, postBias, kvImageDoNotTile));
             ASSERT_EQ(kvImageNoError, vImageMatrixMultiply_ARGB8888(inPlace.get(), inPlace.get(), matrix.data(),
                                                                     c.divisor, preBias, postBias, kvImageNoFlags));
+            // The loops for the baseline instruction set, which processors without AVX2 run.
+            TestBuffer baseline = reference;
+            vImageLimitInstructionSet(vImageInstructionSet::baseline);
+            const vImage_Error baselineError = vImageMatrixMultiply_ARGB8888(
+                src.get(), baseline.get(), matrix.data(), c.divisor, preBias, postBias, kvImageNoFlags);
+            vImageLimitInstructionSet(vImageInstructionSet::avx2);
+            ASSERT_EQ(kvImageNoError, baselineError);
             EXPECT_EQ(reference.bytes(), fast.bytes());
             EXPECT_EQ(reference.bytes(), singleThread.bytes());
             EXPECT_EQ(reference.pixels(), inPlace.pixels());
+            EXPECT_EQ(reference.bytes(), baseline.bytes());
         }
     }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <thread>
@@ -46,4 +47,22 @@ TEST(vImageWorkerPool, ServesSeveralCallersAtOnce) {
     }
     for (std::thread& caller : callers) caller.join();
     EXPECT_EQ(std::vector<int>(kCallers, 0), wrongTallies);
+}
+
+// A process pinned to some of the machine's processors gets a thread for each of those and no more,
+// so a pinned run does not pay for threads that can only take turns.
+TEST(vImageWorkerPool, CountsTheProcessorsTheProcessMayUse) {
+    cpu_set_t original;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof original, &original));
+    int firstAllowed = 0;
+    while (!CPU_ISSET(firstAllowed, &original)) ++firstAllowed;
+    EXPECT_EQ(static_cast<size_t>(CPU_COUNT(&original)), vImageWorkerPool::threadCount());
+
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(firstAllowed, &one);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+    const size_t pinned = vImageWorkerPool::threadCount();
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof original, &original));
+    EXPECT_EQ(1u, pinned);
 }
