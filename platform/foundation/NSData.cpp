@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <system_error>
@@ -91,13 +92,13 @@ constexpr std::array<int8_t, 256> base64Values() {
 
 }  // namespace
 
-std::optional<NSData> NSData::dataWithContentsOfFile(const std::string& path) {
+std::optional<NSData> NSData::dataWithContentsOfFile(const std::string& path, size_t limit) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return std::nullopt;
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];
-    while (true) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    while (bytes.size() <= limit) {
+        const ssize_t count = ::read(file.get(), buffer, std::min(sizeof buffer, limit + 1 - bytes.size()));
         if (count < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
