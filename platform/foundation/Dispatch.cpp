@@ -1,9 +1,8 @@
 #include "platform/foundation/Dispatch.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FatalError.h"
 #include "platform/foundation/NSRunLoop.h"
 
 struct dispatch_queue_s {};
@@ -14,8 +13,7 @@ dispatch_queue_s mainQueue;
 
 void checkQueue(dispatch_queue_t queue) {
     if (queue != &mainQueue) {
-        std::fprintf(stderr, "fatal error: blocks can only be dispatched to the main queue\n");
-        std::abort();
+        fatalError("blocks can only be dispatched to the main queue");
     }
 }
 

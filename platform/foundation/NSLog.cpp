@@ -22,6 +22,13 @@ std::string timestamp() {
     std::snprintf(buffer + length, sizeof buffer - length, ".%03lld", static_cast<long long>(millis));
     return buffer;
 }
+// Called with the log's lock held, so lines from different threads never interleave.
+void writeToStderr(const std::string& message) {
+    const std::string line = timestamp() + " quillabrontexa[" + std::to_string(getpid()) + "] " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 NSLogCapture::NSLogCapture() {
@@ -67,8 +74,13 @@ void NSLogWriteLine(std::string_view rawMessage) {
         activeCapture->lines_.push_back(message);
         return;
     }
-    const std::string line = timestamp() + " quillabrontexa[" + std::to_string(getpid()) + "] " + message + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    writeToStderr(message);
+}
+
+void NSLogWriteLineToStderr(std::string_view rawMessage) {
+    const std::string message = stringByEscapingControlCharacters(rawMessage);
+    std::lock_guard lock(logMutex);
+    writeToStderr(message);
 }
 
 namespace nslog_detail {

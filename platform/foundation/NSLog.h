@@ -20,6 +20,10 @@
 
 void NSLogWriteLine(std::string_view message);
 
+// Writes the line to stderr even while a capture is active: the last words of a program that is
+// stopping (fatalError), which no capture would live to hand on.
+void NSLogWriteLineToStderr(std::string_view message);
+
 // The text with its control characters spelled out: \n, \r and \t, \xHH for the other C0 codes
 // and DEL, \u00HH for the C1 codes (U+0080 to U+009F). Everything else, other UTF-8 included, is
 // left as it is. For anything that prints outside text to a terminal.
