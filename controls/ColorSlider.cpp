@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/ClosedRange.h"
-#include "controls/FatalError.h"
+#include "platform/foundation/FatalError.h"
 #include "platform/uikit/UITouch.h"
 
 std::shared_ptr<ColorSlider> ColorSlider::create(Orientation orientation,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/FatalError.h"
+#include "platform/foundation/FatalError.h"
 #include "platform/uikit/CALayer.h"
 #include "platform/uikit/UIImpactFeedbackGenerator.h"
 #include "platform/uikit/UIViewAnimationOptions.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "controls/FatalError.h"
 #include "controls/LocationFraction.h"
+#include "platform/foundation/FatalError.h"
 #include "platform/uikit/CAGradientLayer.h"
 #include "platform/uikit/UITouch.h"
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   libcairo2-dev libpango1.0-dev libfontconfig-dev librsvg2-dev
   libturbojpeg0-dev libpng-dev libexif-dev
   libsdl2-dev libglib2.0-dev nlohmann-json3-dev

@@ -1,7 +1,7 @@
 #include "text/DemoView.h"
 
 #include "controls/ColorSlider.h"
-#include "controls/FatalError.h"
+#include "platform/foundation/FatalError.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UILabel.h"
 #include "text/ColorTargetLabel.h"

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
+
+#include "platform/foundation/FatalError.h"
 
 namespace {
 
@@ -20,10 +20,6 @@ int64_t realNanoseconds() {
         .count();
 }
 
-[[noreturn]] void fatalError(const char* message) {
-    std::fprintf(stderr, "fatal error: %s\n", message);
-    std::abort();
-}
 
 }  // namespace
 

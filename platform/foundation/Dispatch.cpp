@@ -1,10 +1,9 @@
 #include "platform/foundation/Dispatch.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchBackgroundQueue.h"
+#include "platform/foundation/FatalError.h"
 #include "platform/foundation/NSRunLoop.h"
 
 struct dispatch_queue_s {};
@@ -16,8 +15,7 @@ dispatch_queue_s backgroundQueue;
 
 void checkQueue(dispatch_queue_t queue) {
     if (queue != &mainQueue) {
-        std::fprintf(stderr, "fatal error: delayed blocks can only be dispatched to the main queue\n");
-        std::abort();
+        fatalError("blocks can only be dispatched to the main queue");
     }
 }
 
@@ -31,8 +29,7 @@ dispatch_queue_t dispatch_get_main_queue() { return &mainQueue; }
 
 dispatch_queue_t dispatch_get_global_queue(long, unsigned long flags) {
     if (flags != 0) {
-        std::fprintf(stderr, "fatal error: the flags of dispatch_get_global_queue must be 0\n");
-        std::abort();
+        fatalError("the flags of dispatch_get_global_queue must be 0");
     }
     return &backgroundQueue;
 }

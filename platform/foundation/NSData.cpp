@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <system_error>
 
+#include "platform/foundation/FileDescriptorIO.h"
 #include "platform/foundation/NSError.h"
 
 namespace {
@@ -34,19 +36,6 @@ private:
     int fd_;
 };
 
-bool writeAll(int fd, const uint8_t* bytes, size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 void report(std::shared_ptr<NSError>* error, int code, const std::string& path) {
     if (!error) return;
     *error = NSError::errorWithDomain(NSPOSIXErrorDomain, code,
@@ -57,7 +46,7 @@ void report(std::shared_ptr<NSError>* error, int code, const std::string& path) 
 bool writeDirectly(const std::vector<uint8_t>& bytes, const std::string& path,
                    std::shared_ptr<NSError>* error) {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.get() < 0 || !writeAll(file.get(), bytes.data(), bytes.size()) || !file.close()) {
+    if (file.get() < 0 || !writeAllBytes(file.get(), bytes.data(), bytes.size()) || !file.close()) {
         report(error, errno, path);
         return false;
     }
@@ -81,7 +70,7 @@ bool writeAtomically(const std::vector<uint8_t>& bytes, const std::string& path,
     struct stat existing {};
     const bool succeeded =
         (::stat(path.c_str(), &existing) != 0 || ::fchmod(file.get(), existing.st_mode & 07777) == 0) &&
-        writeAll(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0 && file.close() &&
+        writeAllBytes(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0 && file.close() &&
         ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!succeeded) {
         const int code = errno;
@@ -103,13 +92,13 @@ constexpr std::array<int8_t, 256> base64Values() {
 
 }  // namespace
 
-std::optional<NSData> NSData::dataWithContentsOfFile(const std::string& path) {
+std::optional<NSData> NSData::dataWithContentsOfFile(const std::string& path, size_t limit) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return std::nullopt;
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];
-    while (true) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    while (bytes.size() <= limit) {
+        const ssize_t count = ::read(file.get(), buffer, std::min(sizeof buffer, limit + 1 - bytes.size()));
         if (count < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;

@@ -24,8 +24,10 @@ public:
     const std::vector<uint8_t>& vector() const { return bytes_; }
     friend bool operator==(const NSData&, const NSData&) = default;
 
-    // The whole file, or nothing when it cannot be read.
-    static std::optional<NSData> dataWithContentsOfFile(const std::string& path);
+    // The whole file, or nothing when it cannot be read. With a limit, reading stops one byte past
+    // it, so a file (or a device such as /dev/zero) longer than the limit answers limit + 1 bytes
+    // instead of filling the memory.
+    static std::optional<NSData> dataWithContentsOfFile(const std::string& path, size_t limit = SIZE_MAX - 1);
 
     // Writes the bytes to `path`. With `atomically`, readers see either the old file or the whole
     // new one, never a part: the bytes go to a temporary file in the same folder, are flushed to

@@ -22,6 +22,13 @@ std::string timestamp() {
     std::snprintf(buffer + length, sizeof buffer - length, ".%03lld", static_cast<long long>(millis));
     return buffer;
 }
+// Called with the log's lock held, so lines from different threads never interleave.
+void writeToStderr(const std::string& message) {
+    const std::string line = timestamp() + " quillabrontexa[" + std::to_string(getpid()) + "] " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 NSLogCapture::NSLogCapture() {
@@ -35,15 +42,45 @@ NSLogCapture::~NSLogCapture() {
     activeCapture = previous_;
 }
 
-void NSLogWriteLine(std::string_view message) {
+std::string stringByEscapingControlCharacters(std::string_view text) {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (byte == '\n') {
+            escaped += "\\n";
+        } else if (byte == '\r') {
+            escaped += "\\r";
+        } else if (byte == '\t') {
+            escaped += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            escaped += {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 15]};
+        } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            escaped += {'\\', 'u', '0', '0', kHexDigits[next >> 4], kHexDigits[next & 15]};
+            ++i;
+        } else {
+            escaped += static_cast<char>(byte);
+        }
+    }
+    return escaped;
+}
+
+void NSLogWriteLine(std::string_view rawMessage) {
+    const std::string message = stringByEscapingControlCharacters(rawMessage);
     std::lock_guard lock(logMutex);
     if (activeCapture) {
-        activeCapture->lines_.emplace_back(message);
+        activeCapture->lines_.push_back(message);
         return;
     }
-    const std::string line =
-        timestamp() + " quillabrontexa[" + std::to_string(getpid()) + "] " + std::string(message) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    writeToStderr(message);
+}
+
+void NSLogWriteLineToStderr(std::string_view rawMessage) {
+    const std::string message = stringByEscapingControlCharacters(rawMessage);
+    std::lock_guard lock(logMutex);
+    writeToStderr(message);
 }
 
 namespace nslog_detail {

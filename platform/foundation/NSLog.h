@@ -13,8 +13,21 @@
 // The format is printf's, plus %@ for an object: the argument's description() (or "(null)" for an
 // empty pointer). Each conversion takes its argument with its real C++ type, so a mismatched format
 // prints something odd instead of reading the wrong bytes off the stack.
+//
+// Messages often carry text from outside (file names, script lines, payloads), so every control
+// character is written escaped: a crafted name can neither forge a second log line nor send the
+// terminal an escape sequence.
 
 void NSLogWriteLine(std::string_view message);
+
+// Writes the line to stderr even while a capture is active: the last words of a program that is
+// stopping (fatalError), which no capture would live to hand on.
+void NSLogWriteLineToStderr(std::string_view message);
+
+// The text with its control characters spelled out: \n, \r and \t, \xHH for the other C0 codes
+// and DEL, \u00HH for the C1 codes (U+0080 to U+009F). Everything else, other UTF-8 included, is
+// left as it is. For anything that prints outside text to a terminal.
+std::string stringByEscapingControlCharacters(std::string_view text);
 
 // While one of these lives, log lines are kept in it instead of going to stderr; tests read them.
 class NSLogCapture {
@@ -86,6 +99,8 @@ std::string formatOne(const std::string& spec, const T& value) {
         return buffer;
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         const std::string text{std::string_view(value)};
+        // A plain %s keeps the whole text, an embedded NUL and what follows it included.
+        if (body == "%") return text;
         std::snprintf(buffer, sizeof buffer, (body + "s").c_str(), text.c_str());
         return buffer;
     } else {

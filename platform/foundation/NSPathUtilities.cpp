@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "platform/foundation/NSLog.h"
@@ -37,6 +38,20 @@ std::string defaultContainer() {
 
 std::string errnoText(int error) { return std::system_category().message(error); }
 
+// Every part of the program asks for the container, many times over; a container that cannot be
+// used is worth one line in the log, not one per question.
+template <typename... Args>
+void reportOnce(const char* format, const Args&... args) {
+    static std::mutex reportedMutex;
+    static std::set<std::string> reported;
+    std::string message = NSStringWithFormat(format, args...);
+    {
+        const std::lock_guard lock(reportedMutex);
+        if (!reported.insert(message).second) return;
+    }
+    NSLogWriteLine(message);
+}
+
 // Creates every missing folder on the way to `path` with mode 0700, as the XDG rules ask for the
 // folders they name. Folders that already exist on the way are left as they are: they belong to
 // the user, not to us.
@@ -44,7 +59,7 @@ bool createFolders(const std::string& path) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            NSLog("Could not create the folder \"%s\": %s", prefix, errnoText(errno));
+            reportOnce("Could not create the folder \"%s\": %s", prefix, errnoText(errno));
             return false;
         }
         if (slash == std::string::npos) return true;
@@ -56,21 +71,36 @@ bool createFolders(const std::string& path) {
 // at all) is logged and its path still answered: the callers have no way to handle a missing
 // path, and whatever they then try to read or write there fails on its own with a clear error,
 // which is safer than quietly falling back to some other place.
-void preparePrivateFolder(const std::string& path) {
-    if (!createFolders(path)) return;
+// Answers whether the folder is there to hold others.
+bool preparePrivateFolder(const std::string& path) {
+    if (!createFolders(path)) return false;
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
-        NSLog("Could not inspect the folder \"%s\": %s", path, errnoText(errno));
-        return;
+        reportOnce("Could not inspect the folder \"%s\": %s", path, errnoText(errno));
+        return false;
     }
     if (!S_ISDIR(status.st_mode)) {
-        NSLog("\"%s\" is not a folder", path);
-        return;
+        reportOnce("\"%s\" is not a folder", path);
+        return false;
     }
-    if ((status.st_mode & 077) == 0) return;
-    if (status.st_uid != geteuid() || chmod(path.c_str(), 0700) != 0) {
-        NSLog("The folder \"%s\" is readable by other users and cannot be made private", path);
+    if ((status.st_mode & 077) != 0 && (status.st_uid != geteuid() || chmod(path.c_str(), 0700) != 0)) {
+        reportOnce("The folder \"%s\" is readable by other users and cannot be made private", path);
     }
+    return true;
+}
+
+// The container, prepared; `usable` says whether folders can be made inside it.
+std::string preparedContainer(bool& usable) {
+    std::string home;
+    {
+        const std::lock_guard lock(overrideMutex);
+        home = homeOverride;
+    }
+    if (home.empty()) home = defaultContainer();
+    usable = preparePrivateFolder(home);
+    // A read-only container has already been reported; its Documents/ would only say it again.
+    if (usable) usable = preparePrivateFolder(stringByAppendingPathComponent(home, "Documents"));
+    return home;
 }
 
 }  // namespace
@@ -89,20 +119,14 @@ void NSSetHomeDirectory(const std::string& path) {
 }
 
 std::string NSHomeDirectory() {
-    std::string home;
-    {
-        const std::lock_guard lock(overrideMutex);
-        home = homeOverride;
-    }
-    if (home.empty()) home = defaultContainer();
-    preparePrivateFolder(home);
-    preparePrivateFolder(stringByAppendingPathComponent(home, "Documents"));
-    return home;
+    bool usable = false;
+    return preparedContainer(usable);
 }
 
 std::string NSTemporaryDirectory() {
-    const std::string folder = stringByAppendingPathComponent(NSHomeDirectory(), "tmp");
-    preparePrivateFolder(folder);
+    bool usable = false;
+    const std::string folder = stringByAppendingPathComponent(preparedContainer(usable), "tmp");
+    if (usable) preparePrivateFolder(folder);
     return folder + "/";
 }
 

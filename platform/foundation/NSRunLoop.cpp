@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FatalError.h"
 
 namespace {
 constexpr int64_t minimumTimerInterval = 100'000;  // 0.1 ms
@@ -23,8 +22,7 @@ void NSRunLoop::assertMainThread() {
     const std::thread::id current = std::this_thread::get_id();
     if (mainThread_ == std::thread::id()) mainThread_ = current;
     if (mainThread_ != current) {
-        std::fprintf(stderr, "fatal error: the main run loop was used from a thread other than the main thread\n");
-        std::abort();
+        fatalError("the main run loop was used from a thread other than the main thread");
     }
 }
 

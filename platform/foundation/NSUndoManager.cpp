@@ -1,17 +1,11 @@
 #include "platform/foundation/NSUndoManager.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
+#include "platform/foundation/FatalError.h"
 #include "platform/foundation/NSRunLoop.h"
 
 namespace {
-
-[[noreturn]] void fatalError(const char* message) {
-    std::fprintf(stderr, "fatal error: %s\n", message);
-    std::abort();
-}
 
 template <class Action>
 bool isAlive(const Action& action) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/BitmapOrientation.h"
@@ -35,11 +36,11 @@ bool endsEarly(tjhandle handle) {
 // that warning fails the decode. Other warnings (stray bytes between segments, say) leave a whole
 // picture, so a second pass decodes through them; libjpeg reports only the first warning of a
 // pass, so if the second pass ends with a different message, a fatal error came after it.
-bool decodeWhole(tjhandle handle, const uint8_t* bytes, size_t length, CGImage& target) {
+bool decodeWhole(tjhandle handle, const uint8_t* bytes, size_t length, uint8_t* pixels, size_t width,
+                 size_t bytesPerRow, size_t height, TJPF format) {
     auto decode = [&](int flags) {
-        return tjDecompress2(handle, bytes, length, target.mutableData(), static_cast<int>(target.width()),
-                             static_cast<int>(target.bytesPerRow()), static_cast<int>(target.height()), TJPF_BGRA,
-                             TJFLAG_LIMITSCANS | flags);
+        return tjDecompress2(handle, bytes, length, pixels, static_cast<int>(width), static_cast<int>(bytesPerRow),
+                             static_cast<int>(height), format, TJFLAG_LIMITSCANS | flags);
     };
     if (decode(TJFLAG_STOPONWARNING) == 0) return true;
     if (tjGetErrorCode(handle) == TJERR_FATAL || endsEarly(handle)) return false;
@@ -49,6 +50,8 @@ bool decodeWhole(tjhandle handle, const uint8_t* bytes, size_t length, CGImage& 
 
 std::string describeFailure(tjhandle handle) {
     if (endsEarly(handle)) return "JPEG ends early (" + turboMessage(handle) + ")";
+    // libjpeg words the features it lacks (hierarchical files, odd precisions or sampling) this way.
+    if (turboMessage(handle).starts_with("Unsupported")) return "JPEG is unsupported (" + turboMessage(handle) + ")";
     return "JPEG is damaged (" + turboMessage(handle) + ")";
 }
 
@@ -95,6 +98,50 @@ bool buffersWholeImage(const uint8_t* bytes, size_t length) {
     return progressive;
 }
 
+// Whether the file carries Adobe's APP14 segment. Files that carry it (Photoshop's, and libjpeg's
+// own) store CMYK inverted, 255 meaning no ink; files without it store the amount of ink.
+bool hasAdobeSegment(const uint8_t* bytes, size_t length) {
+    size_t position = 2;
+    while (position + 4 < length && bytes[position] == 0xFF) {
+        const uint8_t marker = bytes[position + 1];
+        if (marker == 0xFF) {
+            ++position;
+            continue;
+        }
+        if (marker == 0xDA) return false;
+        if (marker == 0xEE && position + 9 < length && std::equal(bytes + position + 4, bytes + position + 9, "Adobe")) {
+            return true;
+        }
+        position += 2 + (size_t{bytes[position + 2]} << 8 | bytes[position + 3]);
+    }
+    return false;
+}
+
+// Decodes a CMYK or YCCK file to CMYK and turns the inks into light: each channel is the paper's
+// white filtered by its own ink and by the black, the usual conversion without a colour profile.
+bool decodeInks(tjhandle handle, const uint8_t* bytes, size_t length, CGImage& target) {
+    const size_t width = target.width();
+    const size_t height = target.height();
+    std::vector<uint8_t> inks(width * height * 4);
+    if (!decodeWhole(handle, bytes, length, inks.data(), width, width * 4, height, TJPF_CMYK)) return false;
+    const bool inverted = hasAdobeSegment(bytes, length);
+    for (size_t y = 0; y < height; ++y) {
+        uint8_t* row = target.mutableData() + y * target.bytesPerRow();
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t* ink = &inks[(y * width + x) * 4];
+            const auto lightOf = [inverted](uint8_t value) { return inverted ? value : 255 - value; };
+            const unsigned black = lightOf(ink[3]);
+            const auto channel = [&](uint8_t value) { return static_cast<uint8_t>((lightOf(value) * black + 127) / 255); };
+            uint8_t* pixel = row + x * 4;
+            pixel[0] = channel(ink[2]);
+            pixel[1] = channel(ink[1]);
+            pixel[2] = channel(ink[0]);
+            pixel[3] = 255;
+        }
+    }
+    return true;
+}
+
 int turboQuality(CGFloat quality) {
     if (!(quality >= 0)) quality = 0;
     if (quality > 1) quality = 1;
@@ -139,7 +186,11 @@ DecodeResult decodeJpeg(const uint8_t* bytes, size_t length, size_t maxPixelSize
     auto stored =
         CGImage::createForOverwrite(static_cast<size_t>(scaledWidth), static_cast<size_t>(scaledHeight), kOpaqueBGRA);
     if (!stored) return {nullptr, "JPEG decoder ran out of memory"};
-    if (!decodeWhole(handle, bytes, length, *stored)) return {nullptr, describeFailure(handle)};
+    const bool inks = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+    const bool decoded = inks ? decodeInks(handle, bytes, length, *stored)
+                              : decodeWhole(handle, bytes, length, stored->mutableData(), stored->width(),
+                                            stored->bytesPerRow(), stored->height(), TJPF_BGRA);
+    if (!decoded) return {nullptr, describeFailure(handle)};
 
     auto upright = uprightBitmap(stored, jpegExifOrientation(bytes, length));
     if (!upright) return {nullptr, "JPEG decoder ran out of memory"};

@@ -15,6 +15,10 @@
 
 namespace {
 
+// Far more steps than any flow needs; the limit keeps a wrong file (a device such as /dev/zero, a
+// photo) from filling the memory before parsing can refuse it.
+constexpr size_t kLargestScript = 1 << 20;
+
 bool writeSnapshot(HeadlessHost& host, const std::string& path, std::string* error) {
     const CGImageRef screen = host.snapshot();
     const auto png = screen
@@ -63,9 +67,13 @@ bool runStep(HeadlessHost& host, const AutomationStep& step, std::string* error)
 }  // namespace
 
 int runAutomationScript(const std::string& path, const HostOptions& options) {
-    const std::optional<NSData> contents = NSData::dataWithContentsOfFile(path);
+    const std::optional<NSData> contents = NSData::dataWithContentsOfFile(path, kLargestScript);
     if (!contents) {
         NSLog("Cannot read the script %s", path);
+        return 1;
+    }
+    if (contents->length() > kLargestScript) {
+        NSLog("The script %s is larger than %zu bytes, the most a script may hold", path, kLargestScript);
         return 1;
     }
     std::string error;

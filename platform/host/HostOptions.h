@@ -19,12 +19,15 @@ struct HostOptions {
     std::string dataDirectory;
     // Set by --script FILE: run the steps headless instead of opening a window.
     std::string scriptPath;
+    // Set by --push FILE: hand the payload to the running instance of the container and end.
+    std::string pushPath;
 
     std::function<std::shared_ptr<UIApplicationDelegate>()> makeDelegate;
     std::function<std::shared_ptr<UIWindow>()> loadMainInterface;
 };
 
-// Reads --device PROFILE, --photos DIR, --album DIR, --data DIR and --script FILE (also in the
-// --option=value form). Nothing, with the reason in `error`, for an unknown option, a missing value
-// or an unknown device profile.
+// Reads --device PROFILE, --photos DIR, --album DIR, --data DIR, --script FILE and --push FILE
+// (also in the --option=value form). --push goes with nothing but --data, which names the
+// container whose running instance receives the payload. Nothing, with the reason in `error`, for
+// an unknown option, a missing value, an unknown device profile or another option with --push.
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments, std::string* error);

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSPathUtilities.h"
 #include "platform/host/AutomationRunner.h"
 #include "platform/host/HostOptions.h"
 #include "platform/host/WindowHost.h"
+#include "platform/services/PushSender.h"
 #include "platform/uikit/ClassRegistry.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIResponder.h"
@@ -44,6 +46,14 @@ int UIApplicationMain(int argc, char* argv[], std::function<std::shared_ptr<UIAp
     if (!options) {
         NSLog("%s", error);
         return kUsageError;
+    }
+    if (!options->pushPath.empty()) {
+        // The sending side of the push endpoint: it hands the payload to the running instance of
+        // the container and ends, without starting another one.
+        if (!options->dataDirectory.empty()) NSSetHomeDirectory(options->dataDirectory);
+        const int status = sendPushPayloadFile(options->pushPath);
+        if (!options->dataDirectory.empty()) NSSetHomeDirectory("");
+        return status;
     }
     options->makeDelegate = std::move(makeDelegate);
     options->loadMainInterface = std::move(mainInterface);

@@ -12,8 +12,9 @@ using UIApplicationMainInterface = std::function<std::shared_ptr<UIWindow>()>;
 
 // The process entry. Reads the hosts' options from the arguments after the program's name
 // (--device, --photos, --album, --data, --script), makes the delegate, and runs the application:
-// headless through the script with --script, otherwise in a window. Answers the process's exit
-// status; bad options print one line and answer 2.
+// headless through the script with --script, otherwise in a window. With --push FILE (and at most
+// --data DIR) it only sends the payload to the running instance of that container. Answers the
+// process's exit status; bad options print one line and answer 2.
 //
 // The principal class is always UIApplication (an empty name, or "UIApplication"); the delegate's
 // class is looked up in the class registry and must be a UIApplicationDelegate.

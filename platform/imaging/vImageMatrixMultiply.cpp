@@ -20,6 +20,14 @@
 // not, so truncating it gives C's integer division. Matrices whose sums could reach 2^24 are rare
 // and take the plain loop.
 
+// The loader runs the resolver that picks a clone before ThreadSanitizer has started, and the
+// instrumented resolver crashes there; that build keeps the baseline version alone.
+#if defined(__SANITIZE_THREAD__)
+#define QB_TARGET_CLONES
+#else
+#define QB_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace {
 
 // Eight lanes fill an AVX2 register; without AVX2 the compiler splits each operation in two. How
@@ -70,8 +78,7 @@ private:
     // Compiled twice, for AVX2 and for the baseline; the loader picks the one the processor runs.
     // Both give the same bytes.
     template <bool divides>
-    __attribute__((target_clones("avx2", "default"))) void mixRow(const uint8_t* in, uint8_t* out,
-                                                                  uint64_t width) const {
+    QB_TARGET_CLONES void mixRow(const uint8_t* in, uint8_t* out, uint64_t width) const {
         uint64_t x = 0;
         for (; x + 8 <= width; x += 8) mixEight<divides>(in + 4 * x, out + 4 * x);
         if (x < width) {

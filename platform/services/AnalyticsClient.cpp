@@ -72,10 +72,11 @@ long long AnalyticsClient::screenViewCount(const std::string& screenName) const 
     return views != counts_.end() && views->is_object() ? countAt(*views, screenName) : 0;
 }
 
-void AnalyticsClient::save() const {
+void AnalyticsClient::save() {
     const std::string text = counts_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::shared_ptr<NSError> error;
-    if (!writePrivateFile(path_, NSData(text.data(), text.size()), &error)) {
-        NSLog("Could not save the analytics counts: %@", error);
-    }
+    const bool saved = writePrivateFile(path_, NSData(text.data(), text.size()), &error);
+    // Every screen view saves; a folder that refuses them all is one line in the log, not one a view.
+    if (!saved && !saveFailureReported_) NSLog("Could not save the analytics counts: %@", error);
+    saveFailureReported_ = !saved;
 }

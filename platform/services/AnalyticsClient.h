@@ -31,9 +31,10 @@ public:
     long long screenViewCount(const std::string& screenName) const;
 
 private:
-    void save() const;
+    void save();
 
     std::string path_;
+    bool saveFailureReported_ = false;
     nlohmann::json counts_ = nlohmann::json::object();
     bool configured_ = false;
 };

@@ -1,11 +1,15 @@
 #include "platform/services/NSUserDefaults.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <charconv>
+#include <ctime>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
+#include "platform/foundation/FileDescriptorIO.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
@@ -17,6 +21,19 @@ namespace {
 // A string that is not valid UTF-8 is written with replacement characters rather than refused, so
 // one odd value cannot stop the other settings from being saved.
 constexpr auto kReplaceBadUTF8 = nlohmann::json::error_handler_t::replace;
+
+// More damaged copies than this within one second means something else is wrong with the folder.
+constexpr int kMostDamagedCopies = 100;
+
+// "20261214-093015", in local time, for the names of damaged copies.
+std::string localTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
 
 std::string settingsPathInContainer() {
     return stringByAppendingPathComponent(NSHomeDirectory(), "Library/Preferences/settings.json");
@@ -38,14 +55,20 @@ NSUserDefaults::NSUserDefaults(std::string path) : path_(std::move(path)) { load
 void NSUserDefaults::load() {
     const std::optional<NSData> data = NSData::dataWithContentsOfFile(path_);
     if (!data) {
-        if (::access(path_.c_str(), F_OK) == 0) {
-            NSLog("The settings file \"%s\" cannot be read; starting with empty settings", path_);
+        // lstat, not access: a link that leads nowhere readable is still somebody's file.
+        struct stat status {};
+        if (::lstat(path_.c_str(), &status) == 0) {
+            fileState_ = FileState::unreadable;
+            NSLog("The settings file \"%s\" cannot be read; starting with empty settings, and changes will not "
+                  "be saved over it",
+                  path_);
         }
         return;
     }
     const auto text = reinterpret_cast<const char*>(data->bytes());
     nlohmann::json parsed = nlohmann::json::parse(text, text + data->length(), nullptr, false);
     if (!parsed.is_object()) {
+        fileState_ = FileState::damaged;
         NSLog("The settings file \"%s\" is damaged; starting with empty settings", path_);
         return;
     }
@@ -106,10 +129,32 @@ void NSUserDefaults::set(const std::string& key, nlohmann::json value) {
     save();
 }
 
-void NSUserDefaults::save() const {
+void NSUserDefaults::save() {
+    if (fileState_ == FileState::unreadable) return;
+    if (fileState_ == FileState::damaged && !moveDamagedFileAside()) return;
     const std::string text = values_.dump(2, ' ', false, kReplaceBadUTF8) + "\n";
     std::shared_ptr<NSError> error;
-    if (!writePrivateFile(path_, NSData(text.data(), text.size()), &error)) {
-        NSLog("Could not save the settings: %@", error);
+    const bool saved = writePrivateFile(path_, NSData(text.data(), text.size()), &error);
+    if (!saved && !saveFailureReported_) NSLog("Could not save the settings: %@", error);
+    saveFailureReported_ = !saved;
+}
+
+bool NSUserDefaults::moveDamagedFileAside() {
+    const std::string stem = path_.ends_with(".json") ? path_.substr(0, path_.size() - 5) : path_;
+    const std::string dated = stem + "-damaged-" + localTimestamp();
+    int result = EEXIST;
+    for (int attempt = 1; result == EEXIST && attempt <= kMostDamagedCopies; ++attempt) {
+        const std::string name = dated + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + ".json";
+        result = renameWithoutReplacing(path_, name);
+        if (result == 0) NSLog("The damaged settings file was kept as \"%s\"", name);
     }
+    if (result == ENOENT) result = 0;
+    if (result != 0) {
+        NSLog("The damaged settings file \"%s\" could not be moved aside (%s); changes will not be saved over it",
+              path_, std::system_category().message(result));
+        fileState_ = FileState::unreadable;
+        return false;
+    }
+    fileState_ = FileState::usable;
+    return true;
 }

@@ -12,9 +12,12 @@
 // The application's settings: strings, numbers and booleans by key, kept as one JSON object in a
 // private file of the container. Every change is written at once, atomically, with mode 0600.
 //
-// A settings file that cannot be read or is not a JSON object is treated as empty, with one log
-// line; it is left as it is until the next change replaces it, so a damaged file can still be
-// looked at. Settings are used from the main thread.
+// A settings file that is not a JSON object is treated as empty, with one log line; before the
+// next change is written, the damaged file is moved aside in the same folder under a dated name
+// ("settings-damaged-20261214-093015.json"), so the settings it still holds can be recovered. A
+// settings file that exists but cannot be read (a read error, a link to something that is not a
+// file) may be perfectly good, so it is never written over: changes are kept for this run only,
+// with one log line. Settings are used from the main thread.
 class NSUserDefaults {
 public:
     // The settings of the current container, NSHomeDirectory()/Library/Preferences/settings.json.
@@ -46,8 +49,14 @@ public:
 private:
     void load();
     void set(const std::string& key, nlohmann::json value);
-    void save() const;
+    void save();
+    bool moveDamagedFileAside();
+
+    enum class FileState { usable, damaged, unreadable };
 
     std::string path_;
+    FileState fileState_ = FileState::usable;
+    // A folder that refuses every change is reported once, not at every change.
+    bool saveFailureReported_ = false;
     nlohmann::json values_ = nlohmann::json::object();
 };

@@ -12,6 +12,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <algorithm>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -24,9 +29,11 @@
 
 namespace {
 
-// A sender has this long to deliver its whole payload; the helper thread serves one sender at a
-// time, so a stalled one must not keep the others waiting for ever.
+// A sender has this long from the moment it connects to deliver its whole payload. It is well
+// inside the sender's own patience (PushSender), so every sender hears its answer.
 constexpr std::chrono::seconds kSenderPatience{2};
+// Senders served at the same time; one more is turned away at once rather than left waiting.
+constexpr size_t kMostWaitingSenders = 64;
 
 // Owns a descriptor until it is released to the endpoint, so that a failed open leaks nothing.
 class UniqueDescriptor {
@@ -81,32 +88,29 @@ std::optional<PayloadValue> examinePayload(const std::string& bytes, std::string
     return payload;
 }
 
-enum class ReadOutcome { complete, tooLong, timedOut, stopped, failed };
+enum class ReadOutcome { waiting, complete, tooLong, failed };
 
-// Reads until the sender closes its side, stopping one byte past the limit: that byte is enough to
-// know the payload is too long.
-ReadOutcome readPayload(int connection, int wake, std::string& bytes) {
-    const auto deadline = std::chrono::steady_clock::now() + kSenderPatience;
+// Reads what the sender has sent so far, without waiting for more. The payload is complete when
+// the sender closes its side; reading stops one byte past the limit: that byte is enough to know
+// the payload is too long.
+ReadOutcome readAvailable(int connection, std::string& bytes) {
     char buffer[PushEndpoint::kMaximumPayloadLength + 1];
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return ReadOutcome::timedOut;
-        pollfd watched[2] = {{connection, POLLIN, 0}, {wake, POLLIN, 0}};
-        if (::poll(watched, 2, static_cast<int>(left.count())) < 0) {
-            if (errno == EINTR) continue;
-            return ReadOutcome::failed;
-        }
-        if (watched[1].revents != 0) return ReadOutcome::stopped;
-        if (watched[0].revents == 0) continue;
         const ssize_t count = ::read(connection, buffer, sizeof buffer - bytes.size());
         if (count < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return ReadOutcome::failed;
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? ReadOutcome::waiting : ReadOutcome::failed;
         }
         if (count == 0) return ReadOutcome::complete;
         bytes.append(buffer, static_cast<size_t>(count));
         if (bytes.size() > PushEndpoint::kMaximumPayloadLength) return ReadOutcome::tooLong;
     }
+}
+
+// Whether the sender has closed its connection entirely, having given up on hearing the answer.
+bool senderLeft(int connection) {
+    pollfd watched{connection, 0, 0};
+    return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 void reply(int connection, const std::string& line) {
@@ -120,6 +124,21 @@ void refuse(int connection, const std::string& reason) {
     reply(connection, "refused: " + reason);
 }
 
+// Names the container in the shared runtime folder, so that instances of different containers
+// (--data) each have an endpoint, and `--push FILE --data DIR` finds the one of DIR: "c" and 16
+// hexadecimal digits of the FNV-1a hash of the container's real path.
+std::string containerKey(const std::string& container) {
+    std::error_code ignored;
+    const std::string path = std::filesystem::weakly_canonical(container, ignored).string();
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : path.empty() ? container : path) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    }
+    char key[24];
+    std::snprintf(key, sizeof key, "c%016llx", static_cast<unsigned long long>(hash));
+    return key;
+}
+
 }  // namespace
 
 std::string PushEndpoint::defaultDirectory() {
@@ -127,7 +146,7 @@ std::string PushEndpoint::defaultDirectory() {
     if (runtime && runtime[0] == '/') {
         struct stat status {};
         if (::stat(runtime, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()) {
-            return stringByAppendingPathComponent(runtime, "quillabrontexa");
+            return stringByAppendingPathComponent(runtime, "quillabrontexa/" + containerKey(NSHomeDirectory()));
         }
     }
     return stringByAppendingPathComponent(NSHomeDirectory(), "run");
@@ -206,43 +225,82 @@ PushEndpoint::~PushEndpoint() {
     ::close(lock_);
 }
 
+// One thread serves every sender at once, each with its own deadline, so a sender that stalls
+// holds up nobody else.
 void PushEndpoint::serve() {
+    struct Sender {
+        Sender(int fd, std::chrono::steady_clock::time_point until) : connection(fd), deadline(until) {}
+        UniqueDescriptor connection;
+        std::string bytes;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::vector<std::unique_ptr<Sender>> senders;
     while (true) {
-        pollfd watched[2] = {{listener_, POLLIN, 0}, {wake_, POLLIN, 0}};
-        if (::poll(watched, 2, -1) < 0) {
+        std::vector<pollfd> watched = {{listener_, POLLIN, 0}, {wake_, POLLIN, 0}};
+        auto nextDeadline = std::chrono::steady_clock::time_point::max();
+        for (const auto& sender : senders) {
+            watched.push_back({sender->connection.get(), POLLIN, 0});
+            nextDeadline = std::min(nextDeadline, sender->deadline);
+        }
+        int timeout = -1;
+        if (!senders.empty()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextDeadline - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<long long>(left.count(), 0));
+        }
+        if (::poll(watched.data(), watched.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             NSLog("The push endpoint stopped: %s", systemMessage(errno));
             return;
         }
         if (watched[1].revents != 0) return;
+
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<std::unique_ptr<Sender>> stillSending;
+        for (size_t index = 0; index < senders.size(); ++index) {
+            Sender& sender = *senders[index];
+            ReadOutcome outcome = ReadOutcome::waiting;
+            if (watched[index + 2].revents != 0) outcome = readAvailable(sender.connection.get(), sender.bytes);
+            if (outcome == ReadOutcome::waiting && now >= sender.deadline) {
+                refuse(sender.connection.get(), "the payload did not arrive completely within " +
+                                                    std::to_string(kSenderPatience.count()) + " seconds");
+            } else if (outcome == ReadOutcome::waiting) {
+                stillSending.push_back(std::move(senders[index]));
+            } else if (outcome == ReadOutcome::failed) {
+                NSLog("Could not read a push payload: %s", systemMessage(errno));
+            } else {
+                finish(sender.connection.get(), sender.bytes);
+            }
+        }
+        senders = std::move(stillSending);
+
         if (watched[0].revents == 0) continue;
-        UniqueDescriptor connection(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
-        if (connection.get() >= 0) serveConnection(connection.get());
+        while (true) {
+            UniqueDescriptor connection(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (connection.get() < 0) break;
+            if (senders.size() >= kMostWaitingSenders) {
+                refuse(connection.get(), "too many senders are waiting; try again in a moment");
+                continue;
+            }
+            senders.push_back(std::make_unique<Sender>(connection.release(), now + kSenderPatience));
+        }
     }
 }
 
-void PushEndpoint::serveConnection(int connection) {
-    std::string bytes;
-    switch (readPayload(connection, wake_, bytes)) {
-        case ReadOutcome::stopped:
-            return;
-        case ReadOutcome::failed:
-            NSLog("Could not read a push payload: %s", systemMessage(errno));
-            return;
-        case ReadOutcome::timedOut:
-            refuse(connection, "the payload did not arrive completely within " +
-                                   std::to_string(kSenderPatience.count()) + " seconds");
-            return;
-        case ReadOutcome::tooLong:
-        case ReadOutcome::complete:
-            break;
-    }
+void PushEndpoint::finish(int connection, const std::string& bytes) {
     std::string refusal;
     std::optional<PayloadValue> payload = examinePayload(bytes, refusal);
     if (!payload) {
         refuse(connection, refusal);
         return;
     }
+    // A sender that has gone reported a failure; delivering its payload anyway would make that
+    // report untrue.
+    if (senderLeft(connection)) {
+        NSLog("Dropped a push payload: its sender left before hearing that it was delivered");
+        return;
+    }
+    // Queued before the answer, so that whoever hears "delivered" finds the payload on the main
+    // queue.
     std::weak_ptr<PayloadHandler> handler = handler_;
     dispatch_async(dispatch_get_main_queue(), [handler, userInfo = std::move(*payload)] {
         if (auto current = handler.lock(); current && *current) (*current)(userInfo);

@@ -21,15 +21,18 @@ class NSError;
 // A sender writes one payload, closes its writing side and reads one reply line: "delivered", or
 // "refused: REASON" for a payload over kMaximumPayloadLength bytes, one that is not JSON, or JSON
 // that is not an object. A refusal is logged once and changes nothing. Connections are served by
-// a helper thread, so a slow sender never holds up the main thread; an accepted payload is handed
-// to the handler on the main queue, and its dictionary is the notification's user information.
+// a helper thread, all at once, so a slow sender holds up neither the main thread nor another
+// sender; an accepted payload is handed to the handler on the main queue, and its dictionary is
+// the notification's user information. A payload whose sender has already left is not delivered,
+// since that sender has reported a failure.
 class PushEndpoint {
 public:
     using PayloadHandler = std::function<void(PayloadValue userInfo)>;
     static constexpr size_t kMaximumPayloadLength = 4096;
 
-    // $XDG_RUNTIME_DIR/quillabrontexa when XDG_RUNTIME_DIR names a folder of ours, otherwise
-    // NSHomeDirectory()/run. Nothing is created.
+    // The endpoint's folder for the current container (NSHomeDirectory()): a folder named after
+    // the container inside $XDG_RUNTIME_DIR/quillabrontexa when XDG_RUNTIME_DIR names a folder of
+    // ours, otherwise NSHomeDirectory()/run. Only the container is created.
     static std::string defaultDirectory();
     static std::string socketPathInDirectory(const std::string& directory);
 
@@ -50,8 +53,7 @@ public:
 private:
     PushEndpoint(std::string socketPath, int listener, int lock, int wake, PayloadHandler handler);
     void serve();
-    void serveConnection(int connection);
-    bool stopRequested() const;
+    void finish(int connection, const std::string& bytes);
 
     std::string socketPath_;
     int listener_;

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/foundation/NSLog.h"
 #include "platform/services/PushEndpoint.h"
 
 namespace {
@@ -126,15 +127,17 @@ int sendPushPayloadFile(const std::string& path) {
     std::string problem;
     const std::optional<std::string> payload = readPushFile(path, problem);
     if (!payload) {
-        std::fprintf(stderr, "quillabrontexa: cannot read the push file \"%s\": %s\n", path.c_str(), problem.c_str());
+        std::fprintf(stderr, "quillabrontexa: cannot read the push file \"%s\": %s\n",
+                     stringByEscapingControlCharacters(path).c_str(), problem.c_str());
         return 1;
     }
     const PushSendResult result =
         sendPushPayload(PushEndpoint::socketPathInDirectory(PushEndpoint::defaultDirectory()), *payload);
     if (!result.delivered) {
-        std::fprintf(stderr, "quillabrontexa: %s\n", result.message.c_str());
+        std::fprintf(stderr, "quillabrontexa: %s\n", stringByEscapingControlCharacters(result.message).c_str());
         return 1;
     }
-    std::printf("quillabrontexa: delivered \"%s\" to the running quillabrontexa\n", path.c_str());
+    std::printf("quillabrontexa: delivered \"%s\" to the running quillabrontexa\n",
+                stringByEscapingControlCharacters(path).c_str());
     return 0;
 }

@@ -18,7 +18,7 @@ PushSendResult sendPushPayload(const std::string& socketPath, std::string_view p
 
 // Sends the JSON file at `path` (a simulator push file: its whole dictionary, "aps" included, is
 // the notification's user information) to the running application's endpoint in
-// PushEndpoint::defaultDirectory(). Prints one line saying what happened, on stdout when the
+// PushEndpoint::defaultDirectory() of the current container. Prints one line saying what happened, on stdout when the
 // payload was delivered and on stderr otherwise, and returns the process's exit code: 0 when it
 // was delivered, 1 when not.
 int sendPushPayloadFile(const std::string& path);

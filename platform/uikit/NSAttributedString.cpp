@@ -2,8 +2,8 @@
 
 #include <glib.h>
 
-#include <cstdlib>
 
+#include "platform/foundation/FatalError.h"
 #include "platform/foundation/NSLog.h"
 
 namespace {
@@ -39,7 +39,7 @@ const NSAttributedString::Run& NSAttributedString::runAt(size_t index) const {
     for (const auto& run : runs_) {
         if (index < run.range.location + run.range.length) return run;
     }
-    std::abort();
+    fatalError("NSAttributedString: the runs do not cover index " + std::to_string(index));
 }
 
 NSAttributes NSAttributedString::attributesAtIndex(size_t index) const { return runAt(index).attributes; }
@@ -53,9 +53,8 @@ std::optional<NSAttributeValue> NSAttributedString::attribute(const NSAttributed
 
 void NSAttributedString::checkRange(NSRange range) const {
     if (range.location > length_ || range.length > length_ - range.location) {
-        NSLog("NSAttributedString: range {%zu, %zu} out of bounds; string length %zu", range.location, range.length,
-              length_);
-        std::abort();
+        fatalError(NSStringWithFormat("NSAttributedString: range {%zu, %zu} out of bounds; string length %zu",
+                                      range.location, range.length, length_));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "platform/uikit/NSLayoutConstraint.h"
 
-#include <cstdlib>
 
+#include "platform/foundation/FatalError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/uikit/UIView.h"
 
@@ -79,8 +79,7 @@ void NSLayoutConstraint::setActive(bool active) {
     auto first = firstItem();
     auto container = first ? closestCommonAncestor(first, secondItem()) : nullptr;
     if (!container) {
-        NSLog("fatal error: Unable to activate constraint %@: its items have no common ancestor", *this);
-        std::abort();
+        fatalError(NSStringWithFormat("Unable to activate constraint %@: its items have no common ancestor", *this));
     }
     container->addConstraint(shared_from_this());
 }

@@ -18,7 +18,8 @@ inline constexpr const char* PhotoAlbumErrorDomain = "PhotoAlbumErrorDomain";
 // Every save makes a new file named after the moment of the save, "IMG_20260314_093015_001.png",
 // whose counter moves on past any name already taken, so no save ever replaces a file. The PNG is
 // written to a hidden file in the same folder, flushed to disk, and only then given its name, so
-// the album never holds a partial picture. A missing folder is created, private to the user.
+// the album never holds a partial picture; hidden files left by a save that was killed half-way
+// are removed by the next save. A missing folder is created, private to the user.
 class PhotoAlbum {
 public:
     static std::string directory();

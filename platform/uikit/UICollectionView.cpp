@@ -1,8 +1,8 @@
 #include "platform/uikit/UICollectionView.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "platform/foundation/FatalError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/uikit/UITouch.h"
 
@@ -55,10 +55,8 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithR
     }
     const auto factory = factories_.find(identifier);
     if (factory == factories_.end()) {
-        NSLog("UICollectionView: could not dequeue a cell with identifier %s - register a prototype cell for the "
-              "identifier first",
-              identifier.c_str());
-        std::abort();
+        fatalError("UICollectionView: could not dequeue a cell with identifier " + identifier +
+                   " - register a prototype cell for the identifier first");
     }
     auto cell = factory->second();
     cell->reuseIdentifier_ = identifier;
@@ -129,8 +127,7 @@ void UICollectionView::updateVisibleCells() {
         if (!cell) {
             cell = source->cellForItemAtIndexPath(self, {number, 0});
             if (!cell) {
-                NSLog("UICollectionView: the data source returned no cell for item %ld", number);
-                std::abort();
+                fatalError("UICollectionView: the data source returned no cell for item " + std::to_string(number));
             }
             addSubview(cell);
             // A cell handed out is always told its state, true or false, as the platform does on

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "platform/foundation/FatalError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/uikit/CALayer.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* message) {
-    NSLog("fatal error: %s", message);
-    std::abort();
-}
 
 CGRect unrotatedFrame(CGPoint center, CGSize size) {
     return CGRectMake(center.x - size.width / 2, center.y - size.height / 2, size.width, size.height);
@@ -163,7 +160,7 @@ void UIView::addSubview(const std::shared_ptr<UIView>& view) { insertSubview(vie
 
 void UIView::insertSubview(const std::shared_ptr<UIView>& view, size_t index) {
     if (!view) return;
-    if (isDescendantOfView(view.get())) fail("Can't add a view as a subview of itself or of one of its subviews");
+    if (isDescendantOfView(view.get())) fatalError("Can't add a view as a subview of itself or of one of its subviews");
     attach(view, index);
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,12 +17,15 @@
 #include "platform/services/NSUserDefaults.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIImage+Assets.h"
+#include "platform/uikit/PhotoLibraryView.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImagePickerController.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIStoryboardSegue.h"
 #include "tests/app/HomeScreenFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDirectory.h"
 
 namespace {
@@ -139,7 +146,7 @@ TEST_F(HomeScreen, CancellingThePickerChangesNothing) {
     const CGRect rect = home->currentimgRect();
 
     auto picker = press(101);
-    picker->delegate()->imagePickerControllerDidCancel(picker);
+    picker->libraryView()->cancelButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     settle();
     EXPECT_EQ(home->presentedViewController(), nullptr);
     EXPECT_EQ(pickedImage, before);
@@ -266,6 +273,54 @@ TEST_F(HomeScreen, TheStoreButtonOpensTheAddressOfTheSettings) {
     NSSetHomeDirectory("");
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("qb-no-such-scheme://store/maker"), std::string::npos);
+}
+
+// The desktop's URL handlers are read once per process, so the open that succeeds runs in a child
+// process whose data folders hold a handler of its own for https.
+constexpr const char* kStoreHandlerChild = "QB_STORE_HANDLER_CHILD";
+
+TEST(StorePageButton, OpensTheDefaultAddressThroughTheDesktopsHandler) {
+    TempDirectory directory;
+    const auto applications = directory.path() / "data" / "applications";
+    std::filesystem::create_directories(applications);
+    const std::string received = (directory.path() / "received.txt").string();
+    const std::string handler = (directory.path() / "browser.sh").string();
+    std::ofstream(handler) << "#!/bin/sh\nprintf '%s' \"$1\" > '" + received + ".part' && mv '" + received + ".part' '" +
+                                  received + "'\n";
+    std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
+    std::ofstream(applications / "qbtest-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + handler +
+               " %u\nMimeType=x-scheme-handler/https;\nNoDisplay=true\n";
+    std::ofstream(applications / "mimeapps.list") << "[Default Applications]\nx-scheme-handler/https=qbtest-browser.desktop\n";
+
+    const ChildRun child = runThisProgram(
+        "StorePageButtonChild.*", std::string(kStoreHandlerChild) + "=" + received + " XDG_DATA_HOME='" +
+                                      (directory.path() / "data").string() + "' XDG_CONFIG_HOME='" +
+                                      (directory.path() / "config").string() + "' XDG_DATA_DIRS='" +
+                                      (directory.path() / "none").string() + "'");
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+}
+
+TEST(StorePageButtonChild, OpensTheDefaultAddress) {
+    const char* received = std::getenv(kStoreHandlerChild);
+    if (!received) GTEST_SKIP() << "runs only inside OpensTheDefaultAddressThroughTheDesktopsHandler";
+    struct Shown : HomeScreenFixture {
+        using HomeScreenFixture::home;
+        using HomeScreenFixture::settle;
+    } shown;
+    NSLogCapture log;
+    shown.home->storePageBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    shown.settle();
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    // The handler is another process; give it a few seconds to write what it was given.
+    for (int attempt = 0; attempt < 100 && !std::filesystem::exists(received); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::ifstream file(received);
+    std::string url;
+    std::getline(file, url);
+    EXPECT_EQ(url, "https://flathub.org/apps/search?q=quillabrontexa");
 }
 
 struct BackgroundCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -131,6 +132,26 @@ TEST_F(RunningApp, PushedPayloadsSetTheBadgeOnlyWhenWellFormed) {
     EXPECT_EQ(application.applicationIconBadgeNumber(), 2);
     application.windowDidGainFocus();
     EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(RunningApp, ADataFolderThatCannotBeUsedIsReportedOnce) {
+    const std::filesystem::path notAFolder = folder.path() / "data-file";
+    std::ofstream(notAFolder) << "a file where the data folder should be";
+    options.dataDirectory = notAFolder.string();
+
+    NSLogCapture log;
+    {
+        HeadlessHost host(options);
+        host.runFor(1);
+        host.tap(CGPointMake(100, 400));
+        host.runFor(1);
+    }
+    int aboutTheFolder = 0;
+    for (const std::string& line : log.lines()) {
+        if (line == "\"" + notAFolder.string() + "\" is not a folder") ++aboutTheFolder;
+        EXPECT_EQ(std::count(log.lines().begin(), log.lines().end(), line), 1) << line;
+    }
+    EXPECT_EQ(aboutTheFolder, 1);
 }
 
 TEST_F(RunningApp, TheAutomationRunnerPicksARealJPEGWithTheLibraryButton) {

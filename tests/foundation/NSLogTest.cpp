@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/foundation/NSLog.h"
@@ -35,4 +36,30 @@ TEST(NSLog, CaptureKeepsLinesAndRestoresThePreviousSink) {
     }
     NSLog("outer");
     EXPECT_EQ(std::vector<std::string>{"outer"}, outer.lines());
+}
+
+TEST(NSLog, ControlCharactersFromOutsideAreEscapedSoTheyCannotForgeLinesOrDriveTheTerminal) {
+    const struct {
+        std::string outside;
+        std::string logged;
+    } cases[] = {
+        {"photo.png\n2026-12-14 10:00:00.000 quillabrontexa[1] forged", "photo.png\\n2026-12-14 10:00:00.000 quillabrontexa[1] forged"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {"\x1b]0;title\x07\x1b[2J", "\\x1b]0;title\\x07\\x1b[2J"},
+        {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f"},
+        {"csi\xc2\x9b" "31m", "csi\\u009b31m"},
+        {"Caf\xc3\xa9 \xe2\x80\x94 \xc2\xa0ok \\n", "Caf\xc3\xa9 \xe2\x80\x94 \xc2\xa0ok \\n"},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.logged);
+        NSLogCapture log;
+        NSLog("Could not open \"%s\"", example.outside);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"Could not open \"" + example.logged + "\""});
+    }
+
+    testing::internal::CaptureStderr();
+    NSLog("name: %s", std::string("evil\nline"));
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
+    EXPECT_NE(written.find("name: evil\\nline\n"), std::string::npos) << written;
 }

@@ -84,6 +84,18 @@ std::vector<uint8_t> claimingSize(std::vector<uint8_t> bytes, uint16_t width, ui
     return bytes;
 }
 
+// A real JPEG whose frame is marked hierarchical, a JPEG process that libjpeg does not implement.
+std::vector<uint8_t> hierarchicalJpeg() {
+    std::vector<uint8_t> bytes = validJpeg();
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 1] = 0xC5;
+            break;
+        }
+    }
+    return bytes;
+}
+
 struct BadInput {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -108,6 +120,7 @@ TEST(CodecBadInputTest, EachFailsWithOneReadableLogLine) {
          "JPEG ends early", 1000},
         {"progressive JPEG claiming 20000 x 20000, decoded at 2500 x 2500", claimingSize(progressiveJpeg(), 20000, 20000),
          "progressive or multi-scan image of 20000 x 20000 pixels", 1000},
+        {"hierarchical JPEG", hierarchicalJpeg(), "JPEG is unsupported (Unsupported JPEG process"},
     };
     for (const BadInput& input : inputs) {
         SCOPED_TRACE(input.name);

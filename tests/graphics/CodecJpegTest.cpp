@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <turbojpeg.h>
+
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/ImageCodec.h"
 
@@ -117,3 +119,43 @@ TEST(CodecJpegTest, StrayBytesBetweenSegmentsStillDecode) {
 }
 
 }  // namespace
+
+// A print-ready file: four bands of ink stored the way Photoshop and libjpeg store them, inverted
+// (255 is no ink), with Adobe's segment saying so, compressed as YCCK the way TurboJPEG does.
+TEST(CodecJpegTest, CmykAndYcckFilesDecodeToTheColoursOfTheirInks) {
+    const struct {
+        uint8_t cyan, magenta, yellow, black;
+        uint8_t red, green, blue;
+    } bands[] = {
+        {0, 0, 0, 0, 255, 255, 255},       {255, 0, 0, 0, 0, 255, 255},   {0, 128, 0, 0, 255, 127, 255},
+        {0, 0, 255, 0, 255, 255, 0},       {0, 0, 0, 255, 0, 0, 0},       {0, 0, 0, 128, 127, 127, 127},
+    };
+    constexpr int kBand = 16;
+    constexpr int kWidth = kBand * 6;
+    std::vector<uint8_t> inks(kWidth * kBand * 4);
+    for (int y = 0; y < kBand; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const auto& band = bands[x / kBand];
+            uint8_t* ink = &inks[(y * kWidth + x) * 4];
+            ink[0] = 255 - band.cyan, ink[1] = 255 - band.magenta, ink[2] = 255 - band.yellow, ink[3] = 255 - band.black;
+        }
+    }
+    tjhandle encoder = tjInitCompress();
+    unsigned char* file = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(encoder, inks.data(), kWidth, kWidth * 4, kBand, TJPF_CMYK, &file, &size, TJSAMP_444, 100, 0), 0);
+    const NSData bytes(file, size);
+    tjFree(file);
+    tjDestroy(encoder);
+
+    const DecodeResult decoded = decodeImage(bytes.bytes(), bytes.length());
+    ASSERT_TRUE(decoded) << decoded.error;
+    for (size_t index = 0; index < std::size(bands); ++index) {
+        SCOPED_TRACE(index);
+        const uint8_t* pixel = decoded.image->pixel(index * kBand + kBand / 2, kBand / 2);
+        EXPECT_NEAR(pixel[2], bands[index].red, 4);
+        EXPECT_NEAR(pixel[1], bands[index].green, 4);
+        EXPECT_NEAR(pixel[0], bands[index].blue, 4);
+        EXPECT_EQ(pixel[3], 255);
+    }
+}

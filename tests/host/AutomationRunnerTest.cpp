@@ -124,6 +124,19 @@ TEST_F(AutomationRunnerTest, AScriptThatDoesNotParseRunsNoStep) {
     EXPECT_NE(log.lines()[0].find("line 2: unknown step \"fly\""), std::string::npos) << log.lines()[0];
 }
 
+TEST_F(AutomationRunnerTest, AScriptTooLargeToBeAScriptIsRefusedBeforeItIsRead) {
+    std::string steps;
+    while (steps.size() <= (1u << 20)) steps += "tap tag:7\n";
+    for (const std::string& path : {writeFile(directory.path() / "huge.txt", steps), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        log.clear();
+        EXPECT_EQ(runAutomationScript(path, sceneOptions(scene, directory.path())), 1);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0], "The script " + path + " is larger than 1048576 bytes, the most a script may hold");
+    }
+    EXPECT_EQ(scene->saveCount, 0);
+}
+
 TEST_F(AutomationRunnerTest, HiddenViewsAreNotTargets) {
     scene->saveButton->setHidden(true);
     EXPECT_EQ(run("tap tag:7\n"), 1);

@@ -125,6 +125,28 @@ TEST_F(PushEndpointTest, ClosingRemovesTheSocket) {
     EXPECT_NE(open(), nullptr);
 }
 
+TEST_F(PushEndpointTest, StalledSendersHoldUpNoOtherSender) {
+    const auto endpoint = open();
+    ASSERT_NE(endpoint, nullptr);
+    // More stalled senders than the reply patience of a sender has room for, one after the other.
+    std::vector<int> stalled;
+    for (int i = 0; i < 4; ++i) {
+        const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        endpoint->socketPath().copy(address.sun_path, endpoint->socketPath().size());
+        ASSERT_EQ(::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::write(connection, "{\"badge\"", 8), 8);
+        stalled.push_back(connection);
+    }
+    NSLogCapture log;
+    const PushSendResult result = sendPushPayload(endpoint->socketPath(), R"({"badge": 1})");
+    EXPECT_TRUE(result.delivered) << result.message;
+    runMainQueue();
+    EXPECT_EQ(received.size(), 1u);
+    for (const int connection : stalled) ::close(connection);
+}
+
 TEST_F(PushEndpointTest, APathTooLongForASocketIsAReadableError) {
     directory = temp.path() / std::string(120, 'd');
     std::shared_ptr<NSError> error;
@@ -135,7 +157,8 @@ TEST_F(PushEndpointTest, APathTooLongForASocketIsAReadableError) {
 
 TEST_F(PushEndpointTest, ThePushCommandFindsTheRunningApplication) {
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", temp.path().string());
-    EXPECT_EQ(PushEndpoint::defaultDirectory(), (temp.path() / "quillabrontexa").string());
+    ScopedContainer container;
+    EXPECT_EQ(std::filesystem::path(PushEndpoint::defaultDirectory()).parent_path(), temp.path() / "quillabrontexa");
     const std::filesystem::path file = temp.path() / "push.json";
     writeText(file, R"({"aps": {"alert": "Hi"}, "badge": 4})");
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <vector>
+
 #include "platform/foundation/NSLog.h"
 #include "platform/services/NSUserDefaults.h"
 #include "tests/services/ServiceTestHelpers.h"
@@ -54,8 +58,21 @@ TEST_F(SettingsTest, ValuesConvertBetweenKindsAsThePlatformDoes) {
     EXPECT_FALSE(NSUserDefaults(settingsFile).objectForKey("text").has_value());
 }
 
-TEST_F(SettingsTest, ADamagedFileReadsAsEmptyAndIsKeptUntilTheNextChange) {
-    for (const char* damaged : {"{\"album\": ", "[1, 2]", "\xff\xfe"}) {
+// The files beside the settings file whose names say they are damaged copies.
+std::vector<std::filesystem::path> damagedCopiesBeside(const std::filesystem::path& settingsFile) {
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(settingsFile.parent_path())) {
+        if (std::regex_match(entry.path().filename().string(), std::regex(R"(settings-damaged-\d{8}-\d{6}(-\d+)?\.json)"))) {
+            copies.push_back(entry.path());
+        }
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+TEST_F(SettingsTest, ADamagedFileIsMovedAsideUnderADatedNameBeforeTheFirstChange) {
+    const std::vector<std::string> damagedFiles = {"{\"album\": ", "[1, 2]", "\xff\xfe"};
+    for (const std::string& damaged : damagedFiles) {
         SCOPED_TRACE(damaged);
         writeText(settingsFile, damaged);
         NSLogCapture log;
@@ -63,11 +80,36 @@ TEST_F(SettingsTest, ADamagedFileReadsAsEmptyAndIsKeptUntilTheNextChange) {
         EXPECT_FALSE(settings.objectForKey("album").has_value());
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find("damaged"), std::string::npos);
-        EXPECT_EQ(contentsOf(settingsFile), damaged);
+        EXPECT_EQ(contentsOf(settingsFile), damaged) << "reading alone changes nothing";
 
         settings.setBool(true, "sound");
+        settings.setBool(false, "vibration");
         EXPECT_TRUE(NSUserDefaults(settingsFile).boolForKey("sound"));
     }
+    const std::vector<std::filesystem::path> copies = damagedCopiesBeside(settingsFile);
+    ASSERT_EQ(copies.size(), damagedFiles.size()) << "copies made in the same second get their own names";
+    std::vector<std::string> kept;
+    for (const auto& copy : copies) kept.push_back(contentsOf(copy));
+    EXPECT_TRUE(std::is_permutation(kept.begin(), kept.end(), damagedFiles.begin()));
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    // A link to a folder stands for any file that exists but gives an error when read; unlike a
+    // file without read permission, it cannot be read even by root.
+    const std::filesystem::path elsewhere = container.path() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directories(settingsFile.parent_path());
+    std::filesystem::create_directory_symlink(elsewhere, settingsFile);
+
+    NSLogCapture log;
+    NSUserDefaults settings(settingsFile);
+    settings.setObject("Pictures/Edits", "album");
+    EXPECT_EQ(settings.stringForKey("album"), "Pictures/Edits") << "the change holds for this run";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot be read"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(settingsFile));
+    EXPECT_EQ(std::filesystem::read_symlink(settingsFile), elsewhere);
+    EXPECT_TRUE(damagedCopiesBeside(settingsFile).empty());
 }
 
 TEST_F(SettingsTest, StandardSettingsFollowTheContainer) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -198,6 +202,54 @@ TEST_F(PhotoAlbumSaving, AFailedSaveReportsAReadableErrorOnceOnTheMainQueue) {
     EXPECT_FALSE(fs::exists(album()));
     EXPECT_TRUE(fs::is_empty(folder.path() / "locked"));
     fs::permissions(folder.path() / "locked", fs::perms::owner_all);
+}
+
+// A picture whose PNG runs to tens of kilobytes, whatever the compression does with it.
+UIImagePtr noisyPicture() {
+    auto bitmap = CGImage::create(128, 128);
+    uint32_t state = 12345;
+    for (size_t i = 0; i < 128 * bitmap->bytesPerRow(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        bitmap->mutableData()[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(state >> 24);
+    }
+    return UIImage::imageWithCGImage(bitmap, 1);
+}
+
+TEST_F(PhotoAlbumSaving, AFileSizeLimitIsAnErrorNotTheEndOfTheProgram) {
+    // The limit applies to the whole process, so the save runs in a child that exits with what it
+    // found; a child ended by the limit's signal is the fault this guards against.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::shared_ptr<NSError> error;
+        const auto saved = PhotoAlbum::saveImage(noisyPicture(), album().string(), &error);
+        const bool reported = !saved && error && error->localizedDescription().find("File too large") != std::string::npos;
+        _exit(!reported ? 1 : filesIn(album()).empty() ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no \"File too large\" error, 2: a file was left in the album";
+}
+
+TEST_F(PhotoAlbumSaving, StagingFilesOfKilledSavesAreRemovedAndThoseInUseAreNot) {
+    fs::create_directories(album());
+    std::ofstream(album() / ".IMG_saving_Abc123") << "half a picture from a save that was killed";
+    const fs::path inUse = album() / ".IMG_saving_Xyz789";
+    std::ofstream(inUse) << "a save still going on";
+    const int holder = open(inUse.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    std::shared_ptr<NSError> error;
+    const auto saved = PhotoAlbum::saveImage(samplePicture(), album().string(), &error);
+    close(holder);
+
+    ASSERT_TRUE(saved) << error->localizedDescription();
+    std::set<fs::path> left;
+    for (const fs::path& file : filesIn(album())) left.insert(file);
+    EXPECT_EQ(left, (std::set<fs::path>{*saved, inUse}));
 }
 
 TEST_F(PhotoAlbumSaving, TheTargetFormCallsTheMemberWhileTheTargetLives) {
