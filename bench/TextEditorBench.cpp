@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/ScreenSizedPicture.h"
+#include "bench/TextEditorStoryboard.h"
 #include "controls/TamblorStickerView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -24,13 +25,6 @@
 #include "text/TextViewController.h"
 
 namespace {
-
-const char* const storyboardText = R"({
-  "referenceSize": [375, 812],
-  "initialScene": "TextViewController",
-  "sceneFiles": ["scenes/TextViewController.json", "scenes/ShareViewController.json"],
-  "scenes": []
-})";
 
 // The screen drawn as the host draws a frame.
 void drawScreen(UIWindow& window) {
@@ -52,7 +46,7 @@ struct EditorOnScreen {
     EditorOnScreen() {
         Clock::useVirtualTime();
         DeviceProfile::select(*DeviceProfile::named("phone-tall"));
-        storyboard = UIStoryboard::storyboardWithJSON(storyboardText, "TextEditorBench");
+        storyboard = UIStoryboard::storyboardWithJSON(textEditorStoryboardText, "TextEditorBench");
         picture = screenSizedPicture(4000, 3000);
     }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "bench/TextEditorStoryboard.h"
 #include "controls/ColorSlider.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -25,14 +26,6 @@
 
 namespace {
 
-// The editor's scene and the share screen it presents, without the home screen's application.
-const char* const storyboardText = R"({
-  "referenceSize": [375, 812],
-  "initialScene": "TextViewController",
-  "sceneFiles": ["scenes/TextViewController.json", "scenes/ShareViewController.json"],
-  "scenes": []
-})";
-
 // The editor on screen with one sticker, the text-entry overlay closed.
 struct EditorWithSticker {
     std::shared_ptr<UIWindow> window;
@@ -46,7 +39,7 @@ struct EditorWithSticker {
         context = CGBitmapContextCreate(static_cast<size_t>(device.screenSize.width * device.scale),
                                         static_cast<size_t>(device.screenSize.height * device.scale), true,
                                         device.scale);
-        const auto storyboard = UIStoryboard::storyboardWithJSON(storyboardText, "TextToolsBench");
+        const auto storyboard = UIStoryboard::storyboardWithJSON(textEditorStoryboardText, "TextToolsBench");
         window = std::make_shared<UIWindow>(UIScreen::mainScreen()->bounds());
         editor = std::dynamic_pointer_cast<TextViewController>(
             storyboard->instantiateViewControllerWithIdentifier("TextViewController"));
