@@ -1,51 +1,78 @@
 #include "platform/foundation/UniqueFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <string_view>
 
+#include "platform/foundation/FileDescriptorIO.h"
 #include "platform/foundation/NSPathUtilities.h"
 
 namespace {
 
-bool writeAll(int descriptor, const uint8_t* bytes, size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(descriptor, bytes, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        bytes += written;
-        length -= static_cast<size_t>(written);
+constexpr std::string_view kStagingPrefix = ".saving_";
+
+// A hidden file of the folder that holds the bytes until they have their name. Its writer keeps an
+// exclusive lock on it until the name is claimed, so a staging file that nobody holds was left by
+// a write that never finished (the process was killed) and can safely be removed.
+class StagingFile {
+public:
+    StagingFile() = default;
+    ~StagingFile() {
+        if (descriptor_ >= 0) close(descriptor_);
     }
-    return true;
-}
+    StagingFile(const StagingFile&) = delete;
+    StagingFile& operator=(const StagingFile&) = delete;
 
-// Writes the bytes to a new hidden file of the folder and flushes them to disk; the file's path,
-// or nothing with errno set.
-std::optional<std::string> writeStagingFile(const NSData& bytes, const std::string& directory) {
-    std::string path = stringByAppendingPathComponent(directory, ".saving_XXXXXX");
-    const int descriptor = mkostemp(path.data(), O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
-    int code = writeAll(descriptor, bytes.bytes(), bytes.length()) && fsync(descriptor) == 0 ? 0 : errno;
-    // A full disk may only show when the file is closed.
-    if (close(descriptor) != 0 && code == 0) code = errno;
-    if (code == 0) return path;
-    unlink(path.c_str());
-    errno = code;
-    return std::nullopt;
-}
+    // Writes the bytes to a new staging file in the folder and flushes them to disk; 0, or the
+    // errno of the failure (the file is then gone).
+    int write(const NSData& bytes, const std::string& directory) {
+        path_ = stringByAppendingPathComponent(directory, std::string(kStagingPrefix) + "XXXXXX");
+        descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
+        if (descriptor_ < 0) return errno;
+        int code = holdsItsName() ? 0 : ENOENT;
+        if (code == 0 && !(writeAllBytes(descriptor_, bytes.bytes(), bytes.length()) && fsync(descriptor_) == 0)) {
+            code = errno;
+        }
+        if (code != 0) discard();
+        return code;
+    }
 
-// Gives the staged file the name without ever replacing a file of that name: 0 on success,
-// otherwise the errno (EEXIST when the name is taken).
-int claimName(const std::string& staged, const std::string& target) {
-    if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system that cannot rename without replacing can still link without replacing.
-    if (link(staged.c_str(), target.c_str()) != 0) return errno;
-    unlink(staged.c_str());
-    return 0;
+    const std::string& path() const { return path_; }
+    void discard() const { unlink(path_.c_str()); }
+
+private:
+    // Locks the new file and checks that the name still leads to it: another writer's clean-up may
+    // have taken it for a leftover in the instant between its creation and the lock.
+    bool holdsItsName() const {
+        struct stat byDescriptor {}, byName {};
+        return flock(descriptor_, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor_, &byDescriptor) == 0 &&
+               lstat(path_.c_str(), &byName) == 0 && byDescriptor.st_ino == byName.st_ino &&
+               byDescriptor.st_dev == byName.st_dev;
+    }
+
+    std::string path_;
+    int descriptor_ = -1;
+};
+
+void removeAbandonedStagingFiles(const std::string& directory) {
+    DIR* folder = opendir(directory.c_str());
+    if (!folder) return;
+    while (const dirent* entry = readdir(folder)) {
+        if (!std::string_view(entry->d_name).starts_with(kStagingPrefix)) continue;
+        const int descriptor = openat(dirfd(folder), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0) continue;
+        struct stat status {};
+        if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            unlinkat(dirfd(folder), entry->d_name, 0);
+        }
+        close(descriptor);
+    }
+    closedir(folder);
 }
 
 // Makes the new name itself survive a crash, not just the bytes behind it.
@@ -65,20 +92,21 @@ std::optional<std::string> writeFileUnderUnusedName(const NSData& bytes, const s
         if (errorCode) *errorCode = code;
         return std::nullopt;
     };
-    const std::optional<std::string> staged = writeStagingFile(bytes, directory);
-    if (!staged) return fail(errno);
+    removeAbandonedStagingFiles(directory);
+    StagingFile staged;
+    if (const int code = staged.write(bytes, directory); code != 0) return fail(code);
     for (int counter = 1; counter <= mostNames; ++counter) {
         const std::string path = stringByAppendingPathComponent(directory, nameForCounter(counter));
-        const int result = claimName(*staged, path);
+        const int result = renameWithoutReplacing(staged.path(), path);
         if (result == 0) {
             flushDirectory(directory);
             return path;
         }
         if (result != EEXIST) {
-            unlink(staged->c_str());
+            staged.discard();
             return fail(result);
         }
     }
-    unlink(staged->c_str());
+    staged.discard();
     return fail(EEXIST);
 }

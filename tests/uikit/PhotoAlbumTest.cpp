@@ -236,8 +236,8 @@ TEST_F(PhotoAlbumSaving, AFileSizeLimitIsAnErrorNotTheEndOfTheProgram) {
 
 TEST_F(PhotoAlbumSaving, StagingFilesOfKilledSavesAreRemovedAndThoseInUseAreNot) {
     fs::create_directories(album());
-    std::ofstream(album() / ".IMG_saving_Abc123") << "half a picture from a save that was killed";
-    const fs::path inUse = album() / ".IMG_saving_Xyz789";
+    std::ofstream(album() / ".saving_Abc123") << "half a picture from a save that was killed";
+    const fs::path inUse = album() / ".saving_Xyz789";
     std::ofstream(inUse) << "a save still going on";
     const int holder = open(inUse.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
