@@ -1,0 +1,72 @@
+#include "platform/messageui/MailActivity.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/foundation/NSData.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/messageui/MFMailComposeViewController.h"
+#include "platform/messageui/MailBody.h"
+
+namespace {
+
+// Hears the composer's one result for the share sheet. A composer holds its delegate weakly and
+// the sheet is gone by the time the composer reports, so the delegate keeps itself alive until
+// then.
+class MailActivityDelegate : public MFMailComposeViewControllerDelegate {
+public:
+    static std::shared_ptr<MailActivityDelegate> make(std::function<void(bool)> done) {
+        auto delegate = std::make_shared<MailActivityDelegate>(std::move(done));
+        delegate->self_ = delegate;
+        return delegate;
+    }
+
+    explicit MailActivityDelegate(std::function<void(bool)> done) : done_(std::move(done)) {}
+
+    void mailComposeController(const std::shared_ptr<MFMailComposeViewController>& controller,
+                               MFMailComposeResult result, const std::shared_ptr<NSError>&) override {
+        const auto keptUntilReturn = std::move(self_);
+        const bool completed = result == MFMailComposeResultSent || result == MFMailComposeResultSaved;
+        controller->dismissViewControllerAnimated(true, [done = std::exchange(done_, nullptr), completed] {
+            if (done) done(completed);
+        });
+    }
+
+private:
+    std::function<void(bool)> done_;
+    std::shared_ptr<MailActivityDelegate> self_;
+};
+
+// The pictures, one after the other, as the body shows them; nothing when none has a PNG encoding.
+std::optional<std::string> inlinePicturesBody(const std::vector<UIImagePtr>& images) {
+    std::string body;
+    for (const auto& image : images) {
+        if (const std::optional<NSData> png = UIImagePNGRepresentation(image)) {
+            body += MailBody::inlinePNGElement(png->base64EncodedString(), image->size());
+        }
+    }
+    if (body.empty()) return std::nullopt;
+    return body;
+}
+
+}  // namespace
+
+std::vector<UIActivity> mailActivities(const std::vector<UIImagePtr>& images) {
+    if (images.empty() || !MFMailComposeViewController::canSendMail()) return {};
+    return {{UIActivityTypeMail, "Mail",
+             [](const std::vector<UIImagePtr>& shared, const std::shared_ptr<UIViewController>& presenter,
+                std::function<void(bool)> done) {
+                 const std::optional<std::string> body = inlinePicturesBody(shared);
+                 if (!body || !presenter) {
+                     done(false);
+                     return;
+                 }
+                 const auto composer = std::make_shared<MFMailComposeViewController>();
+                 composer->setMailComposeDelegate(MailActivityDelegate::make(std::move(done)));
+                 composer->setMessageBody(*body, true);
+                 presenter->presentViewController(composer, true);
+             }}};
+}
