@@ -1,5 +1,6 @@
 #include "platform/messageui/MailActivity.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,7 +56,12 @@ std::optional<std::string> inlinePicturesBody(const std::vector<UIImagePtr>& ima
 }  // namespace
 
 std::vector<UIActivity> mailActivities(const std::vector<UIImagePtr>& images) {
-    if (images.empty() || !MFMailComposeViewController::canSendMail()) return {};
+    // A picture with a bitmap has a PNG encoding; encoding them all each time the sheet opens would
+    // only slow it down.
+    const bool anyBitmap = std::any_of(images.begin(), images.end(), [](const UIImagePtr& image) {
+        return image && image->CGImage();
+    });
+    if (!anyBitmap || !MFMailComposeViewController::canSendMail()) return {};
     return {{UIActivityTypeMail, "Mail",
              [](const std::vector<UIImagePtr>& shared, const std::shared_ptr<UIViewController>& presenter,
                 std::function<void(bool)> done) {
