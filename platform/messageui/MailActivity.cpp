@@ -14,22 +14,14 @@
 
 namespace {
 
-// Hears the composer's one result for the share sheet. A composer holds its delegate weakly and
-// the sheet is gone by the time the composer reports, so the delegate keeps itself alive until
-// then.
-class MailActivityDelegate : public MFMailComposeViewControllerDelegate {
+// The composer that the share sheet opens hears its own one result, so the result lives exactly as
+// long as the composer: a composer taken away without a result leaves nothing behind.
+class ActivityMailComposer : public MFMailComposeViewController, public MFMailComposeViewControllerDelegate {
 public:
-    static std::shared_ptr<MailActivityDelegate> make(std::function<void(bool)> done) {
-        auto delegate = std::make_shared<MailActivityDelegate>(std::move(done));
-        delegate->self_ = delegate;
-        return delegate;
-    }
-
-    explicit MailActivityDelegate(std::function<void(bool)> done) : done_(std::move(done)) {}
+    explicit ActivityMailComposer(std::function<void(bool)> done) : done_(std::move(done)) {}
 
     void mailComposeController(const std::shared_ptr<MFMailComposeViewController>& controller,
                                MFMailComposeResult result, const std::shared_ptr<NSError>&) override {
-        const auto keptUntilReturn = std::move(self_);
         const bool completed = result == MFMailComposeResultSent || result == MFMailComposeResultSaved;
         controller->dismissViewControllerAnimated(true, [done = std::exchange(done_, nullptr), completed] {
             if (done) done(completed);
@@ -38,7 +30,6 @@ public:
 
 private:
     std::function<void(bool)> done_;
-    std::shared_ptr<MailActivityDelegate> self_;
 };
 
 // The pictures, one after the other, as the body shows them; nothing when none has a PNG encoding.
@@ -70,8 +61,8 @@ std::vector<UIActivity> mailActivities(const std::vector<UIImagePtr>& images) {
                      done(false);
                      return;
                  }
-                 const auto composer = std::make_shared<MFMailComposeViewController>();
-                 composer->setMailComposeDelegate(MailActivityDelegate::make(std::move(done)));
+                 const auto composer = std::make_shared<ActivityMailComposer>(std::move(done));
+                 composer->setMailComposeDelegate(composer);
                  composer->setMessageBody(*body, true);
                  presenter->presentViewController(composer, true);
              }}};
