@@ -53,7 +53,8 @@ std::vector<UIActivity> printActivities(const std::vector<UIImagePtr>& images) {
                  controller->setPrintInfo(info);
                  controller->setShowsPageRange(false);
                  controller->setPrintingItem(picture);
-                 // The delegate lives as long as the options do, which hold the completion.
+                 // The controller holds its delegate weakly; the completion, which it keeps until the
+                 // options close, keeps the delegate alive that long.
                  const bool shown = controller->presentAnimated(
                      true, [parent, done](const std::shared_ptr<UIPrintInteractionController>&, bool completed,
                                           const std::shared_ptr<NSError>&) { done(completed); });
