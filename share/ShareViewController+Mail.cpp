@@ -1,24 +1,9 @@
-#include <charconv>
-
 #include "platform/foundation/NSData.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/messageui/MFMailComposeViewController.h"
 #include "platform/messageui/MFMessageComposeViewController.h"
+#include "platform/messageui/MailBody.h"
 #include "share/ShareViewController.h"
-
-namespace {
-
-// A length as the mail body writes it: the shortest decimal that reads back as the same double,
-// always with a fractional part, so 375 is "375.0" and 667.5 stays "667.5".
-std::string lengthText(double length) {
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, length);
-    std::string written(text, error == std::errc() ? end : text);
-    if (written.find_first_of(".en") == std::string::npos) written += ".0";
-    return written;
-}
-
-}  // namespace
 
 std::optional<std::string> ShareViewController::convertImageToBase64(const UIImagePtr& image) const {
     const std::optional<NSData> png = UIImagePNGRepresentation(image);
@@ -55,10 +40,7 @@ void ShareViewController::emailButton(const std::shared_ptr<UIButton>&) {
     const auto composer = std::make_shared<MFMailComposeViewController>();
     composer->setMailComposeDelegate(shared_from_this());
     composer->setToRecipients({""});
-    const CGSize size = finalImage()->size();
-    composer->setMessageBody("<img src='data:image/png;base64," + *base64 + "' width='" + lengthText(size.width) +
-                                 "' height='" + lengthText(size.height) + "'>",
-                             true);
+    composer->setMessageBody(MailBody::inlinePNGElement(*base64, finalImage()->size()), true);
     presentViewController(composer, true);
 }
 

@@ -10,9 +10,11 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/UniqueFile.h"
+#include "platform/messageui/MailActivity.h"
 #include "platform/messageui/MailBodyView.h"
 #include "platform/services/MailMessage.h"
 #include "platform/services/DesktopServices.h"
+#include "platform/uikit/UIActivity.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIFont.h"
@@ -24,6 +26,11 @@ namespace {
 
 inline constexpr const char* MFMailComposeErrorDomain = "MFMailComposeErrorDomain";
 enum { MFMailComposeErrorCodeSendFailed = 1 };
+
+// The share sheet offers Mail. The registration sits here rather than beside the activity because
+// this module is an archive: the linker keeps this file in every program that can compose mail,
+// while a file that nothing refers to would be left out and Mail would silently vanish.
+[[maybe_unused]] const bool mailActivityRegistered = (UIActivityRegisterSource(mailActivities), true);
 
 constexpr CGFloat barHeight = 64;
 constexpr CGFloat rowHeight = 44;

@@ -1,6 +1,7 @@
 #include "platform/messageui/MailBody.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 
@@ -35,6 +36,14 @@ std::optional<std::string> attribute(const std::string& tag, const std::string& 
         return tag.substr(next, end == std::string::npos ? std::string::npos : end - next);
     }
     return std::nullopt;
+}
+
+std::string lengthText(double length) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, length);
+    std::string written(text, error == std::errc() ? end : text);
+    if (written.find_first_of(".en") == std::string::npos) written += ".0";
+    return written;
 }
 
 std::optional<MailBody::Picture> inlinePicture(const std::string& tag) {
@@ -101,4 +110,9 @@ MailBody MailBody::fromBody(const std::string& body, bool isHTML) {
         at = close + 1;
     }
     return shown;
+}
+
+std::string MailBody::inlinePNGElement(const std::string& base64, CGSize size) {
+    return "<img src='data:image/png;base64," + base64 + "' width='" + lengthText(size.width) + "' height='" +
+           lengthText(size.height) + "'>";
 }

@@ -19,4 +19,9 @@ struct MailBody {
     std::vector<Picture> pictures;
 
     static MailBody fromBody(const std::string& body, bool isHTML);
+
+    // The HTML element that shows a PNG, given as base64, inline at a size in points. The lengths
+    // are written as the shortest decimal that reads back as the same double, always with a
+    // fractional part, so 375 is "375.0" and 667.5 stays "667.5".
+    static std::string inlinePNGElement(const std::string& base64, CGSize size);
 };

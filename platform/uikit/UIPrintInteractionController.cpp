@@ -1,10 +1,17 @@
 #include "platform/uikit/UIPrintInteractionController.h"
 
+#include "platform/uikit/PrintActivity.h"
 #include "platform/uikit/PrintOptionsViewController.h"
+#include "platform/uikit/UIActivity.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
 
 namespace {
+
+// The share sheet offers Print. The registration sits here rather than beside the activity because
+// this module is an archive: the linker keeps this file in every program that can print, while a
+// file that nothing refers to would be left out and Print would silently vanish.
+[[maybe_unused]] const bool printActivityRegistered = (UIActivityRegisterSource(printActivities), true);
 
 std::shared_ptr<UIViewController> frontMostScreen() {
     const auto window = UIApplication::sharedApplication()->keyWindow();

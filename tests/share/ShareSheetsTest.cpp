@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/foundation/NSData.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/services/NSUserDefaults.h"
 #include "platform/social/SLComposeViewController.h"
 #include "platform/uikit/UIActivityViewController.h"
 #include "platform/uikit/UITextField.h"
@@ -122,6 +124,8 @@ TEST(ShareSheets, TheShareSheetLeavesOutAirDropAndFacebookAndSavesToTheAlbum) {
 }
 
 TEST_F(ShareSheetsOnDesktop, ShareSheet) {
+    // No mail program, so that Mail stays out whatever this machine has installed.
+    NSUserDefaults::standardUserDefaults()->setObject((folder.path() / "missing").string(), "MailTransport");
     const auto picture = quarteredPicture(CGSizeMake(40, 60));
     const auto share = presentShareScreen(picture);
     share->moreButton(nullptr);
@@ -133,7 +137,11 @@ TEST_F(ShareSheetsOnDesktop, ShareSheet) {
     EXPECT_EQ(sheet->popoverPresentationController(), nullptr) << "phones show the sheet from the bottom";
     std::vector<std::string> titles;
     for (const auto& action : sheet->actions()) titles.push_back(action->title().value_or(""));
-    EXPECT_EQ(titles, (std::vector<std::string>{"Save Image", "Open in Picture Viewer", "Post to Twitter", "Cancel"}));
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), "Cancel");
+    // The modules' activities come in the order the program registered them, which the linker decides.
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Cancel", "Open in Picture Viewer", "Post to Twitter", "Print", "Save Image"}));
 
     tap(buttonTitled(sheet->view(), "Save Image"));
     settle();
