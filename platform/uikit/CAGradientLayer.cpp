@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "platform/graphics/private/CGContext+Cairo.h"
 #include "platform/uikit/CairoColor.h"
 
 void CAGradientLayer::drawInContext(const CGContextRef& context) {

@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graphics/CGContext+State.h"
+#include "platform/graphics/private/CGContext+Cairo.h"
+#include "platform/graphics/private/CGContext+State.h"
 #include "platform/uikit/UIFontConfiguration.h"
 
 namespace {
