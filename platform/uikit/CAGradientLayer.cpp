@@ -3,7 +3,7 @@
 #include <cairo.h>
 
 #include "platform/graphics/private/CGContext+Cairo.h"
-#include "platform/uikit/CairoColor.h"
+#include "platform/uikit/private/CairoColor.h"
 
 void CAGradientLayer::drawInContext(const CGContextRef& context) {
     if (colors_.empty()) return;
