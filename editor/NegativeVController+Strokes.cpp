@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/foundation/NSStringGeometry.h"
 #include "platform/foundation/NSUndoManager.h"
+#include "platform/graphics/NSStringGeometry.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/uikit/CALayer.h"
 #include "platform/uikit/NSLayoutConstraint.h"

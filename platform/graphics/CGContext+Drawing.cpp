@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/graphics/CGContext+State.h"
 #include "platform/graphics/CGContext.h"
-#include "platform/graphics/CairoBlendMode.h"
-#include "platform/graphics/CairoImageSource.h"
 #include "platform/graphics/CapsuleRasterizer.h"
+#include "platform/graphics/private/CGContext+State.h"
+#include "platform/graphics/private/CairoBlendMode.h"
+#include "platform/graphics/private/CairoImageSource.h"
 
 namespace {
 

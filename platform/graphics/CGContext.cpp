@@ -6,9 +6,10 @@
 #include <cstring>
 #include <numbers>
 
-#include "platform/graphics/CGContext+State.h"
-#include "platform/graphics/CairoBlendMode.h"
 #include "platform/graphics/PixelBufferPool.h"
+#include "platform/graphics/private/CGContext+Cairo.h"
+#include "platform/graphics/private/CGContext+State.h"
+#include "platform/graphics/private/CairoBlendMode.h"
 
 CGContext::CGContext(CairoSurfacePtr surface, bool opaque, CGFloat scale)
     : surface_(std::move(surface)), cairo_(cairo_create(surface_.get())), opaque_(opaque), scale_(scale) {

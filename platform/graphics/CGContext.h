@@ -7,8 +7,6 @@
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/CGImage.h"
 
-typedef struct _cairo cairo_t;
-
 enum CGBlendMode {
     kCGBlendModeNormal,
     kCGBlendModeMultiply,
@@ -58,11 +56,6 @@ CGContextRef CGBitmapContextCreate(size_t pixelWidth, size_t pixelHeight, bool o
 CGImageRef CGBitmapContextCreateImage(const CGContextRef& context);
 size_t CGBitmapContextGetWidth(const CGContextRef& context);
 size_t CGBitmapContextGetHeight(const CGContextRef& context);
-// The platform layer's own access to the cairo context, for text and vector rendering. Its
-// transform is the CTM in device pixels and its operator follows the blend mode, but the global
-// alpha, the colours and a mask clip are not applied to what is drawn through it. Callers leave
-// cairo's state as they found it (cairo_save / cairo_restore).
-cairo_t* CGContextGetCairo(const CGContextRef& context);
 
 void CGContextSaveGState(const CGContextRef& context);
 void CGContextRestoreGState(const CGContextRef& context);

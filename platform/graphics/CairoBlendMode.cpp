@@ -1,4 +1,4 @@
-#include "platform/graphics/CairoBlendMode.h"
+#include "platform/graphics/private/CairoBlendMode.h"
 
 cairo_operator_t CairoOperatorForBlendMode(CGBlendMode mode) {
     switch (mode) {

@@ -1,4 +1,4 @@
-#include "platform/graphics/CairoImageSource.h"
+#include "platform/graphics/private/CairoImageSource.h"
 
 #include <cmath>
 #include <limits>

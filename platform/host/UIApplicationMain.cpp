@@ -6,7 +6,7 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/host/AutomationRunner.h"
 #include "platform/host/HostOptions.h"
-#include "platform/host/WindowHost.h"
+#include "platform/host/private/WindowHost.h"
 #include "platform/services/PushSender.h"
 #include "platform/uikit/ClassRegistry.h"
 #include "platform/uikit/UIApplicationDelegate.h"

@@ -1,4 +1,4 @@
-#include "platform/host/WindowHost.h"
+#include "platform/host/private/WindowHost.h"
 
 #include <SDL.h>
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/private/CGContext+Cairo.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include <cairo.h>
 
-#include "platform/uikit/CairoColor.h"
+#include "platform/graphics/private/CGContext+Cairo.h"
+#include "platform/uikit/private/CairoColor.h"
 
 void CAGradientLayer::drawInContext(const CGContextRef& context) {
     if (colors_.empty()) return;

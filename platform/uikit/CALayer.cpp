@@ -1,9 +1,9 @@
 #include "platform/uikit/CALayer.h"
 
-#include "platform/uikit/LayerShapeMask.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewAnimationEngine.h"
 #include "platform/uikit/UIViewRenderer.h"
+#include "platform/uikit/private/LayerShapeMask.h"
 
 CGRect CALayer::bounds() const { return view_ ? view_->bounds() : CGRectZero; }
 

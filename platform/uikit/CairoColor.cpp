@@ -1,4 +1,4 @@
-#include "platform/uikit/CairoColor.h"
+#include "platform/uikit/private/CairoColor.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/uikit/LayerShapeMask.h"
+#include "platform/uikit/private/LayerShapeMask.h"
 
 #include <cairo.h>
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/graphics/CairoImageSource.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/private/CairoImageSource.h"
 #include "platform/uikit/UIViewRenderer.h"
 
 namespace {

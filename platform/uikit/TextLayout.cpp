@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graphics/CGContext+State.h"
-#include "platform/uikit/UIFontConfiguration.h"
+#include "platform/graphics/private/CGContext+Cairo.h"
+#include "platform/graphics/private/CGContext+State.h"
+#include "platform/uikit/private/UIFont+Pango.h"
+#include "platform/uikit/private/UIFontConfiguration.h"
 
 namespace {
 
@@ -148,28 +150,33 @@ void TextLayout::setFontScale(CGFloat scale) {
     forgetShapes();
 }
 
-PangoLayout* TextLayout::createPangoLayout(PangoContext* context, CGFloat width, CGFloat height) const {
+struct TextLayout::PangoLayoutBuilder {
+    static PangoLayout* create(const TextLayout& source, PangoContext* context, CGFloat width, CGFloat height);
+};
+
+PangoLayout* TextLayout::PangoLayoutBuilder::create(const TextLayout& source, PangoContext* context, CGFloat width,
+                                                  CGFloat height) {
     PangoLayout* layout = pango_layout_new(context);
-    const std::string& text = text_.string();
+    const std::string& text = source.text_.string();
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
 
-    PangoFontDescription* defaultFont = font_->createPangoDescription(fontScale_);
+    PangoFontDescription* defaultFont = UIFontCreatePangoDescription(*source.font_, source.fontScale_);
     pango_layout_set_font_description(layout, defaultFont);
     pango_font_description_free(defaultFont);
 
     const auto offsets = byteOffsetsOfUTF16Indexes(text);
     PangoAttrList* attributes = pango_attr_list_new();
-    insertColor(attributes, color_, 0, static_cast<guint>(text.size()));
-    NSTextAlignment alignment = alignment_;
+    insertColor(attributes, source.color_, 0, static_cast<guint>(text.size()));
+    NSTextAlignment alignment = source.alignment_;
     CGFloat lineSpacing = 0;
-    for (const auto& run : text_.runs()) {
+    for (const auto& run : source.text_.runs()) {
         const guint start = offsets[run.range.location];
         const guint end = offsets[run.range.location + run.range.length];
         for (const auto& [name, value] : run.attributes) {
             if (name == NSFontAttributeName) {
                 const auto* font = std::get_if<UIFontPtr>(&value);
                 if (!font || !*font) continue;
-                PangoFontDescription* description = (*font)->createPangoDescription(fontScale_);
+                PangoFontDescription* description = UIFontCreatePangoDescription(**font, source.fontScale_);
                 insertAttribute(attributes, pango_attr_font_desc_new(description), start, end);
                 pango_font_description_free(description);
             } else if (name == NSForegroundColorAttributeName) {
@@ -194,15 +201,15 @@ PangoLayout* TextLayout::createPangoLayout(PangoContext* context, CGFloat width,
     pango_layout_set_justify(layout, alignment == NSTextAlignmentJustified);
     if (width > 0) {
         pango_layout_set_width(layout, pangoUnits(width));
-        pango_layout_set_wrap(layout, lineBreakMode_ == NSLineBreakByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(layout, source.lineBreakMode_ == NSLineBreakByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
-    const PangoEllipsizeMode ellipsize = pangoEllipsizeMode(lineBreakMode_);
+    const PangoEllipsizeMode ellipsize = pangoEllipsizeMode(source.lineBreakMode_);
     pango_layout_set_ellipsize(layout, ellipsize);
     if (ellipsize != PANGO_ELLIPSIZE_NONE) {
         // Pango ellipsizes each paragraph to one line unless told otherwise; a negative height
         // counts lines.
-        if (numberOfLines_ > 0) {
-            pango_layout_set_height(layout, -numberOfLines_);
+        if (source.numberOfLines_ > 0) {
+            pango_layout_set_height(layout, -source.numberOfLines_);
         } else {
             pango_layout_set_height(layout, height > 0 ? pangoUnits(height) : INT_MAX);
         }
@@ -250,7 +257,7 @@ std::shared_ptr<const TextLayout::Shape> TextLayout::shape(CGFloat width, CGFloa
         return shapes_.front();
     }
     PangoContext* context = UIFontCreatePangoContext();
-    PangoLayout* layout = createPangoLayout(context, width, height);
+    PangoLayout* layout = PangoLayoutBuilder::create(*this, context, width, height);
     g_object_unref(context);
     auto made = std::make_shared<Shape>(layout, width, height);
     placeVisibleLines(*made);

@@ -11,9 +11,6 @@
 #include "platform/uikit/NSParagraphStyle.h"
 #include "platform/uikit/UIFont.h"
 
-typedef struct _PangoContext PangoContext;
-typedef struct _PangoLayout PangoLayout;
-
 // Lays out text the way a label shows it: measured within a width and drawn into a rectangle of a
 // context, with a number of lines, a line break mode and a font scale for shrinking to fit.
 //
@@ -72,8 +69,9 @@ private:
     // The text shaped for one width and height: the size of the lines that show, and their runs
     // of glyphs placed ready to draw.
     struct Shape;
+    // Turns the text and its settings into a pango layout; pango stays out of this header.
+    struct PangoLayoutBuilder;
 
-    PangoLayout* createPangoLayout(PangoContext* context, CGFloat width, CGFloat height) const;
     // Measures the lines of the shape's layout that show and places their runs.
     void placeVisibleLines(Shape& shape) const;
     // The shape for the width and height, made now unless one made on this thread is kept.

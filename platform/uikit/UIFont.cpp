@@ -15,7 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/NSLog.h"
-#include "platform/uikit/UIFontConfiguration.h"
+#include "platform/uikit/private/UIFont+Pango.h"
+#include "platform/uikit/private/UIFontConfiguration.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ UIFont::Face genericSansFace(bool bold) {
 UIFont::UIFont(Face face, std::string fontName, CGFloat size)
     : face_(std::move(face)), fontName_(std::move(fontName)), pointSize_(size) {
     PangoContext* context = UIFontCreatePangoContext();
-    PangoFontDescription* description = createPangoDescription();
+    PangoFontDescription* description = UIFontCreatePangoDescription(*this);
     PangoFont* font = pango_font_map_load_font(UIFontSharedFontMap(), context, description);
     if (font) {
         PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
@@ -199,14 +200,15 @@ std::shared_ptr<UIFont> UIFont::fontWithSize(CGFloat size) const {
     return std::shared_ptr<UIFont>(new UIFont(face_, fontName_, size));
 }
 
-PangoFontDescription* UIFont::createPangoDescription(CGFloat scale) const {
+PangoFontDescription* UIFontCreatePangoDescription(const UIFont& font, CGFloat scale) {
+    const UIFont::Face& face = font.face();
     PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, face_.family.c_str());
-    pango_font_description_set_weight(description, static_cast<PangoWeight>(face_.weight));
-    pango_font_description_set_style(description, static_cast<PangoStyle>(face_.style));
-    pango_font_description_set_stretch(description, static_cast<PangoStretch>(face_.stretch));
+    pango_font_description_set_family(description, face.family.c_str());
+    pango_font_description_set_weight(description, static_cast<PangoWeight>(face.weight));
+    pango_font_description_set_style(description, static_cast<PangoStyle>(face.style));
+    pango_font_description_set_stretch(description, static_cast<PangoStretch>(face.stretch));
     // Absolute sizes are in the context's user units, which are points; pango rejects a size of 0.
-    const double size = std::max(1.0, std::round(pointSize_ * scale * PANGO_SCALE));
+    const double size = std::max(1.0, std::round(font.pointSize() * scale * PANGO_SCALE));
     pango_font_description_set_absolute_size(description, size);
     return description;
 }

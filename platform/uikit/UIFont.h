@@ -5,8 +5,6 @@
 
 #include "platform/graphics/CGGeometry.h"
 
-typedef struct _PangoFontDescription PangoFontDescription;
-
 // A typeface at a size in points. Faces are found through fontconfig by PostScript name
 // ("DejaVuSans-Bold"), full name ("DejaVu Sans Bold") or family name (the family's regular face),
 // among the system's fonts and those shipped in resources/fonts. resources/fonts/fontmap.json
@@ -32,9 +30,6 @@ public:
     // Baseline-to-baseline distance of consecutive lines without extra spacing.
     CGFloat lineHeight() const { return lineHeight_; }
 
-    // A pango description of this face at pointSize() x scale points; the caller frees it.
-    PangoFontDescription* createPangoDescription(CGFloat scale = 1) const;
-
     std::string description() const;
 
     // The attributes that tell a face apart within its family, in pango's terms.
@@ -45,6 +40,7 @@ public:
         int style = 0;
         int stretch = 4;
     };
+    const Face& face() const { return face_; }
 
 private:
     static std::shared_ptr<UIFont> systemFont(const char* name, CGFloat size, bool bold);

@@ -1,4 +1,4 @@
-#include "platform/uikit/UIFontConfiguration.h"
+#include "platform/uikit/private/UIFontConfiguration.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>

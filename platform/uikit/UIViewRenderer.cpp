@@ -6,9 +6,10 @@
 #include <cmath>
 
 #include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/private/CGContext+Cairo.h"
 #include "platform/uikit/CALayer.h"
-#include "platform/uikit/CairoColor.h"
-#include "platform/uikit/LayerShapeMask.h"
+#include "platform/uikit/private/CairoColor.h"
+#include "platform/uikit/private/LayerShapeMask.h"
 
 namespace {
 

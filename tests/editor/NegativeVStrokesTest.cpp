@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/UIImageEffects.h"
-#include "platform/foundation/NSStringGeometry.h"
 #include "platform/foundation/NSUndoManager.h"
+#include "platform/graphics/NSStringGeometry.h"
 #include "platform/uikit/CALayer.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIEvent.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/private/CGContext+Cairo.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "RecordingAppDelegate.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLog.h"
-#include "platform/host/WindowHost.h"
+#include "platform/host/private/WindowHost.h"
 #include "platform/uikit/UIApplication.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/UIFont.h"
-#include "platform/uikit/UIFontConfiguration.h"
+#include "platform/uikit/private/UIFontConfiguration.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/foundation/NSStringGeometry.h"
+#include "platform/graphics/NSStringGeometry.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/graphics/CGContext.h"
-#include "platform/graphics/CairoImageSource.h"
+#include "platform/graphics/private/CairoImageSource.h"
 
 // What the drawing functions keep beside cairo's own state. Line width, caps, joins,
 // antialiasing, the rectangle clip and the transform live in cairo and are saved with cairo_save;

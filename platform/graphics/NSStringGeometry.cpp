@@ -1,4 +1,4 @@
-#include "platform/foundation/NSStringGeometry.h"
+#include "platform/graphics/NSStringGeometry.h"
 
 #include <charconv>
 #include <optional>
