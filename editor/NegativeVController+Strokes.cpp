@@ -1,5 +1,7 @@
 #include "editor/NegativeVController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/foundation/NSStringGeometry.h"
@@ -120,17 +122,28 @@ void NegativeVController::trackTouch(const std::shared_ptr<UITouch>& touch) {
     mydragView_->setCenter(center);
 }
 
-// Every painting event renders the photo layer anew with one more segment cleared.
+// Every painting event gives the photo layer a new picture with one more segment cleared. The
+// canvas makes it for the cost of the segment's pixels; a picture it cannot continue is rendered
+// anew, which comes to the same pixels.
 void NegativeVController::eraseSegment(CGPoint from, CGPoint to) {
     if (!originalImage_) return;
     const CGSize size = originalImage_->size();
     const UIImagePtr current = frontimgView_->image();
     const float width = currvalSlider_;
-    const UIImagePtr erased = renderPicture(size, [&](const CGContextRef& context) {
-        if (current) current->drawInRect(CGRectMake(0, 0, size.width, size.height));
+    const auto erase = [&](const CGContextRef& context) {
         prepareEraser(context, width);
         strokeSegment(context, from, to);
-    });
+    };
+    const CGFloat reach = width / 2;
+    const CGRect changed = CGRectMake(std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
+                                      std::fabs(to.x - from.x) + width, std::fabs(to.y - from.y) + width);
+    UIImagePtr erased = photoCanvas_.drawnOver(current, size, UIGraphicsMainScreenScale(), changed, erase);
+    if (!erased) {
+        erased = renderPicture(size, [&](const CGContextRef& context) {
+            if (current) current->drawInRect(CGRectMake(0, 0, size.width, size.height));
+            erase(context);
+        });
+    }
     if (erased) frontimgView_->setImage(erased);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/PhotoLayerCanvas.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
@@ -187,4 +188,6 @@ private:
     // extend and record a stroke: a touch that began below the line never touches the list of the
     // stroke before it.
     bool strokeInProgress_ = false;
+    // The photo layer's pictures while a finger paints.
+    PhotoLayerCanvas photoCanvas_;
 };

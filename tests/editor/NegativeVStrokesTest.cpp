@@ -262,3 +262,61 @@ TEST_F(MaskEditorStrokes, TheBarsGiveWayWhileAFingerPaintsAndTheIndicatorFollows
 }
 
 }  // namespace
+
+namespace {
+
+// The photo layer's picture as the general route makes it: `picture` redrawn into a new
+// transparent context of its size, with one segment cleared over it.
+UIImagePtr renderedWithSegmentCleared(const UIImagePtr& picture, CGPoint from, CGPoint to, float width) {
+    const CGSize size = picture->size();
+    UIGraphicsBeginImageContextWithOptions(size, false, 0);
+    const CGContextRef context = UIGraphicsGetCurrentContext();
+    picture->drawInRect(CGRectMake(0, 0, size.width, size.height));
+    CGContextSetLineCap(context, kCGLineCapRound);
+    CGContextSetLineWidth(context, width);
+    CGContextSetBlendMode(context, kCGBlendModeClear);
+    CGContextBeginPath(context);
+    CGContextMoveToPoint(context, from.x, from.y);
+    CGContextAddLineToPoint(context, to.x, to.y);
+    CGContextStrokePath(context);
+    UIImagePtr result = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return result;
+}
+
+std::vector<uint8_t> bytesOf(const UIImagePtr& picture) {
+    const CGImageRef bitmap = picture->CGImage();
+    return {bitmap->data(), bitmap->data() + bitmap->bytesPerRow() * bitmap->height()};
+}
+
+}  // namespace
+
+// Each move continues the last picture in place of redrawing it whole; the pixels must stay those
+// of the general route, for brushes wide and thin (cairo draws the thinnest), for segments that
+// cross the picture's edge and for moves that come back over their own path, and a picture that
+// someone kept must never change afterwards.
+TEST_F(MaskEditorStrokes, EveryMoveGivesThePixelsOfRedrawingThePictureAndKeptPicturesNeverChange) {
+    const std::vector<CGPoint> path = {CGPointMake(40, 300),  CGPointMake(90, 310),  CGPointMake(95, 380),
+                                       CGPointMake(-10, 420), CGPointMake(60, 330),  CGPointMake(380, 340),
+                                       CGPointMake(200, 5),   CGPointMake(201, 6),   CGPointMake(150, 500)};
+    for (const float width : {30.0f, 4.0f, 0.5f}) {
+        SCOPED_TRACE(width);
+        setBrushWidth(width);
+        DirectFinger finger(editor, path[0]);
+        UIImagePtr expected = renderedWithSegmentCleared(original, path[0], path[0], width);
+        UIImagePtr kept;
+        std::vector<uint8_t> keptBytes;
+        for (size_t i = 1; i < path.size(); ++i) {
+            expected = renderedWithSegmentCleared(expected, path[i - 1], path[i], width);
+            finger.move(path[i]);
+            EXPECT_TRUE(samePixels(editor->frontimgView()->image(), expected)) << "after move " << i;
+            if (i == 3) {
+                kept = editor->frontimgView()->image();
+                keptBytes = bytesOf(kept);
+            }
+        }
+        EXPECT_EQ(bytesOf(kept), keptBytes) << "a picture handed out earlier is left as it was";
+        finger.lift(path.back());
+        editor->frontimgView()->setImage(original);
+    }
+}
