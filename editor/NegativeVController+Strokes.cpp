@@ -180,16 +180,29 @@ void NegativeVController::pushDrawing(const StrokePtr& stroke) {
     if (const auto manager = undoManager()) manager->registerUndoWithTarget(shared_from_this(), &NegativeVController::popDrawing);
 }
 
-// Redraws use the brush width in force now, not the one a stroke was painted with.
+// Redraws use the brush width in force now, not the one a stroke was painted with. A redraw starts
+// from the latest checkpoint that holds its first strokes, and leaves checkpoints behind it.
 void NegativeVController::redrawLinePathsInStack() {
     if (!originalImage_) return;
     const CGSize pictureSize = originalImage_->size();
+    const CGSize canvasSize = view()->bounds().size;
     const float width = currvalSlider_;
-    const UIImagePtr redrawn = renderPicture(view()->bounds().size, [&](const CGContextRef& context) {
-        if (backupImage_) backupImage_->drawInRect(CGRectMake(0, 0, pictureSize.width, pictureSize.height));
+    const auto start = strokeCheckpoints_.beginRedraw(
+        {backupImage_, pictureSize, canvasSize, UIGraphicsMainScreenScale(), width}, stack_);
+    const UIImagePtr redrawn = renderPicture(canvasSize, [&](const CGContextRef& context) {
+        size_t drawn = 0;
+        if (start) {
+            start->picture->drawInRect(CGRectMake(0, 0, start->picture->size().width, start->picture->size().height));
+            drawn = start->strokeCount;
+        } else if (backupImage_) {
+            backupImage_->drawInRect(CGRectMake(0, 0, pictureSize.width, pictureSize.height));
+        }
         prepareEraser(context, width);
         CGContextSetStrokeColorWithColor(context, UIColor::clearColor()->CGColor());
-        for (const auto& stroke : stack_) strokeRecordedStroke(context, *stroke);
+        while (drawn < stack_.size()) {
+            strokeRecordedStroke(context, *stack_[drawn++]);
+            if (strokeCheckpoints_.wants(drawn)) strokeCheckpoints_.keep(drawn, UIGraphicsGetImageFromCurrentImageContext());
+        }
     });
     if (redrawn) frontimgView_->setImage(redrawn);
 }

@@ -139,6 +139,7 @@ void NegativeVController::viewWillDisappear(bool animated) {
     if (std::find(stackOfScreens.begin(), stackOfScreens.end(), shared_from_this()) == stackOfScreens.end()) {
         withdrawUndoRegistrations();
         photoCanvas_.clear();
+        strokeCheckpoints_.clear();
     }
 }
 

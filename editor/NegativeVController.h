@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/PhotoLayerCanvas.h"
+#include "editor/StrokeCheckpoints.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
@@ -190,4 +191,6 @@ private:
     bool strokeInProgress_ = false;
     // The photo layer's pictures while a finger paints.
     PhotoLayerCanvas photoCanvas_;
+    // Part-way pictures of the full redraws that undo makes.
+    StrokeCheckpoints strokeCheckpoints_;
 };

@@ -320,3 +320,70 @@ TEST_F(MaskEditorStrokes, EveryMoveGivesThePixelsOfRedrawingThePictureAndKeptPic
         editor->frontimgView()->setImage(original);
     }
 }
+
+namespace {
+
+// Every recorded stroke redrawn over the photo from scratch, as an undo without checkpoints does.
+UIImagePtr redrawnFromScratch(const UIImagePtr& photo, const std::vector<NegativeVController::StrokePtr>& strokes,
+                              float width, CGSize canvas) {
+    UIGraphicsBeginImageContextWithOptions(canvas, false, 0);
+    const CGContextRef context = UIGraphicsGetCurrentContext();
+    photo->drawInRect(CGRectMake(0, 0, photo->size().width, photo->size().height));
+    CGContextSetLineCap(context, kCGLineCapRound);
+    CGContextSetLineWidth(context, width);
+    CGContextSetBlendMode(context, kCGBlendModeClear);
+    for (const auto& stroke : strokes) {
+        for (size_t i = 0; i + 1 < stroke->size(); ++i) {
+            const CGPoint from = CGPointFromString((*stroke)[i]), to = CGPointFromString((*stroke)[i + 1]);
+            CGContextBeginPath(context);
+            CGContextMoveToPoint(context, from.x, from.y);
+            CGContextAddLineToPoint(context, to.x, to.y);
+            CGContextStrokePath(context);
+        }
+    }
+    UIImagePtr result = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return result;
+}
+
+}  // namespace
+
+// Undo starts its redraw from a picture kept part-way through an earlier one; each step must still
+// give the pixels of redrawing every remaining stroke from scratch: stepping back over several
+// checkpoints, after a redo, after the brush width changes (which makes the kept pictures useless)
+// and after a new stroke takes the place of undone ones.
+TEST_F(MaskEditorStrokes, EveryUndoGivesThePixelsOfRedrawingAllRemainingStrokesFromScratch) {
+    const auto strokeAt = [&](int i) {
+        const CGFloat y = 280 + 6 * i;
+        stroke({CGPointMake(20 + 3 * i, y), CGPointMake(180, y + (i % 3) * 5), CGPointMake(340 - 2 * i, y + 9)});
+    };
+    for (int i = 0; i < 26; ++i) strokeAt(i);
+    ASSERT_EQ(editor->stack().size(), 26u);
+    const CGSize canvas = editor->view()->bounds().size;
+    const auto expectRedrawn = [&](float width, const char* when) {
+        EXPECT_TRUE(samePixels(editor->frontimgView()->image(),
+                               redrawnFromScratch(original, editor->stack(), width, canvas)))
+            << when << ", " << editor->stack().size() << " strokes left";
+    };
+
+    for (int step = 0; step < 12; ++step) {
+        tapView(editor->undo());
+        expectRedrawn(30, "stepping back");
+    }
+    tapView(editor->redo());
+    tapView(editor->undo());
+    expectRedrawn(30, "after a redo");
+
+    setBrushWidth(12);
+    tapView(editor->undo());
+    expectRedrawn(12, "after the width changed");
+    tapView(editor->undo());
+    expectRedrawn(12, "after the width changed, once more");
+
+    strokeAt(40);
+    strokeAt(41);
+    tapView(editor->undo());
+    expectRedrawn(12, "after new strokes");
+    for (int step = 0; step < 10; ++step) tapView(editor->undo());
+    expectRedrawn(12, "far back");
+}
