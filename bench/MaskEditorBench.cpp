@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "bench/DrawScreen.h"
 #include "bench/ScreenSizedPicture.h"
 #include "editor/NegativeVController.h"
 #include "platform/foundation/Clock.h"
@@ -67,6 +68,25 @@ void BM_PaintingTouchMove(benchmark::State& state) {
     benchmark::DoNotOptimize(screen.editor->frontimgView()->image());
 }
 BENCHMARK(BM_PaintingTouchMove)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same move followed by the frame the host draws for it, which draws the whole screen.
+void BM_PaintingTouchMoveAndFrame(benchmark::State& state) {
+    EditorOnScreen screen;
+    const auto view = screen.editor->view();
+    const CGFloat middle = CGRectGetMidY(screen.photoRect);
+    auto touch = std::make_shared<UITouch>(view, screen.window, CGPointMake(40, middle), Clock::now(), 1);
+    UIEvent event;
+    event.setTouches({touch}, Clock::now());
+    screen.editor->touchesBegan({touch}, &event);
+    CGFloat x = 40;
+    for (auto _ : state) {
+        x = x >= 330 ? 40 : x + 3;
+        touch->update(UITouchPhaseMoved, CGPointMake(x, middle + (static_cast<int>(x) % 2 ? 4 : -4)), Clock::now());
+        screen.editor->touchesMoved({touch}, &event);
+        drawScreen(*screen.window);
+    }
+}
+BENCHMARK(BM_PaintingTouchMoveAndFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_UndoWithFiftyStrokes(benchmark::State& state) {
     EditorOnScreen screen;
