@@ -265,13 +265,8 @@ TEST_F(MaskEditorStrokes, TheBarsGiveWayWhileAFingerPaintsAndTheIndicatorFollows
 
 namespace {
 
-// The photo layer's picture as the general route makes it: `picture` redrawn into a new
-// transparent context of its size, with one segment cleared over it.
-UIImagePtr renderedWithSegmentCleared(const UIImagePtr& picture, CGPoint from, CGPoint to, float width) {
-    const CGSize size = picture->size();
-    UIGraphicsBeginImageContextWithOptions(size, false, 0);
-    const CGContextRef context = UIGraphicsGetCurrentContext();
-    picture->drawInRect(CGRectMake(0, 0, size.width, size.height));
+// One segment erased the way the brush erases.
+void clearSegment(const CGContextRef& context, CGPoint from, CGPoint to, float width) {
     CGContextSetLineCap(context, kCGLineCapRound);
     CGContextSetLineWidth(context, width);
     CGContextSetBlendMode(context, kCGBlendModeClear);
@@ -279,6 +274,16 @@ UIImagePtr renderedWithSegmentCleared(const UIImagePtr& picture, CGPoint from, C
     CGContextMoveToPoint(context, from.x, from.y);
     CGContextAddLineToPoint(context, to.x, to.y);
     CGContextStrokePath(context);
+}
+
+// The photo layer's picture as the general route makes it: `picture` redrawn into a new
+// transparent context of its size, with one segment cleared over it.
+UIImagePtr renderedWithSegmentCleared(const UIImagePtr& picture, CGPoint from, CGPoint to, float width) {
+    const CGSize size = picture->size();
+    UIGraphicsBeginImageContextWithOptions(size, false, 0);
+    const CGContextRef context = UIGraphicsGetCurrentContext();
+    picture->drawInRect(CGRectMake(0, 0, size.width, size.height));
+    clearSegment(context, from, to, width);
     UIImagePtr result = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     return result;
@@ -329,16 +334,9 @@ UIImagePtr redrawnFromScratch(const UIImagePtr& photo, const std::vector<Negativ
     UIGraphicsBeginImageContextWithOptions(canvas, false, 0);
     const CGContextRef context = UIGraphicsGetCurrentContext();
     photo->drawInRect(CGRectMake(0, 0, photo->size().width, photo->size().height));
-    CGContextSetLineCap(context, kCGLineCapRound);
-    CGContextSetLineWidth(context, width);
-    CGContextSetBlendMode(context, kCGBlendModeClear);
     for (const auto& stroke : strokes) {
         for (size_t i = 0; i + 1 < stroke->size(); ++i) {
-            const CGPoint from = CGPointFromString((*stroke)[i]), to = CGPointFromString((*stroke)[i + 1]);
-            CGContextBeginPath(context);
-            CGContextMoveToPoint(context, from.x, from.y);
-            CGContextAddLineToPoint(context, to.x, to.y);
-            CGContextStrokePath(context);
+            clearSegment(context, CGPointFromString((*stroke)[i]), CGPointFromString((*stroke)[i + 1]), width);
         }
     }
     UIImagePtr result = UIGraphicsGetImageFromCurrentImageContext();
