@@ -49,7 +49,8 @@ UIImagePtr PhotoLayerCanvas::drawnOver(const UIImagePtr& current, CGSize size, C
                                        const Drawing& draw) {
     const CGImageRef shownBitmap = current ? current->CGImage() : nullptr;
     if (!shownBitmap || current->imageOrientation() != UIImageOrientation::up || current->scale() != scale ||
-        current->size().width != size.width || current->size().height != size.height || shownBitmap->bitmapInfo() != kPremultipliedBGRA) {
+        current->size().width != size.width || current->size().height != size.height ||
+        shownBitmap->bitmapInfo() != kPremultipliedBGRA) {
         return nullptr;
     }
     const size_t width = shownBitmap->width(), height = shownBitmap->height();

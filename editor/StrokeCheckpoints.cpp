@@ -16,7 +16,8 @@ std::optional<StrokeCheckpoints::Checkpoint> StrokeCheckpoints::beginRedraw(cons
     }
     redrawing_ = strokes;
     std::erase_if(kept_, [&](const Kept& kept) {
-        return kept.strokes.size() > strokes.size() || !std::equal(kept.strokes.begin(), kept.strokes.end(), strokes.begin());
+        return kept.strokes.size() > strokes.size() ||
+               !std::equal(kept.strokes.begin(), kept.strokes.end(), strokes.begin());
     });
     if (kept_.empty()) return std::nullopt;
     const auto latest = std::max_element(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) {
@@ -38,8 +39,8 @@ void StrokeCheckpoints::keep(size_t strokeCount, UIImagePtr picture) {
             return a.checkpoint.strokeCount < b.checkpoint.strokeCount;
         }));
     }
-    kept_.push_back({{strokeCount, std::move(picture)},
-                     std::vector<StrokePtr>(redrawing_.begin(), redrawing_.begin() + static_cast<std::ptrdiff_t>(strokeCount))});
+    const auto end = redrawing_.begin() + static_cast<std::ptrdiff_t>(strokeCount);
+    kept_.push_back({{strokeCount, std::move(picture)}, std::vector<StrokePtr>(redrawing_.begin(), end)});
 }
 
 void StrokeCheckpoints::clear() {

@@ -89,7 +89,8 @@ DecodeResult decodeImage(const uint8_t* bytes, size_t length, const DecodeScalin
     if (!isPng(bytes, length)) return {nullptr, "the data is neither a PNG nor a JPEG image"};
     DecodeResult result = decodePng(bytes, length);
     if (result) {
-        result.size = CGSizeMake(static_cast<CGFloat>(result.image->width()), static_cast<CGFloat>(result.image->height()));
+        result.size =
+            CGSizeMake(static_cast<CGFloat>(result.image->width()), static_cast<CGFloat>(result.image->height()));
     }
     return result;
 }

@@ -232,7 +232,9 @@ DecodeResult decodeJpeg(const uint8_t* bytes, size_t length, const DecodeScaling
     if (!upright) return {nullptr, "JPEG decoder ran out of memory"};
     const auto laidOutWidth = static_cast<CGFloat>(TJSCALED(width, laidOut));
     const auto laidOutHeight = static_cast<CGFloat>(TJSCALED(height, laidOut));
-    return {std::move(upright), {}, turned ? CGSizeMake(laidOutHeight, laidOutWidth) : CGSizeMake(laidOutWidth, laidOutHeight)};
+    const CGSize laidOutSize =
+        turned ? CGSizeMake(laidOutHeight, laidOutWidth) : CGSizeMake(laidOutWidth, laidOutHeight);
+    return {std::move(upright), {}, laidOutSize};
 }
 
 std::optional<NSData> encodeJpeg(const CGImage& bitmap, CGFloat quality, std::string& error) {

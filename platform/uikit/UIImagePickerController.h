@@ -27,8 +27,9 @@ enum UIImagePickerControllerSourceType {
 // alone. Both appear as a grid of thumbnails, newest first, under a bar with a Cancel button.
 // Tapping a thumbnail decodes the photo upright, at least as large as the screen shows it
 // aspect-fit in pixels where the file has that many and never over maximumPhotoPixelSize on its
-// longer side, and hands it to the delegate (see PhotoLibrary::loadPhoto for its size); a file that cannot be read brings up an alert and the picker stays. There is no camera on this desktop: a picker
-// set to the camera only says so and offers Cancel.
+// longer side, and hands it to the delegate (see PhotoLibrary::loadPhoto for its size); a file
+// that cannot be read brings up an alert and the picker stays. There is no camera on this
+// desktop: a picker set to the camera only says so and offers Cancel.
 //
 // The picker offers no editing step: with allowsEditing on, a pick still hands over the original
 // photo alone.
