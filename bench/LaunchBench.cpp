@@ -99,8 +99,8 @@ std::string writeTwelveMegapixelJPEG(benchmark::State& state) {
 void BM_PickToPicture12MP(benchmark::State& state) {
     const std::string path = writeTwelveMegapixelJPEG(state);
     const auto screen = UIScreen::mainScreen();
-    const auto screenPixels = static_cast<size_t>(
-        std::ceil(std::max(screen->bounds().size.width, screen->bounds().size.height) * screen->scale()));
+    const CGSize screenPixels =
+        CGSizeMake(screen->bounds().size.width * screen->scale(), screen->bounds().size.height * screen->scale());
     const auto home = std::make_shared<ViewController>();
     for (auto _ : state) {
         const UIImagePtr photo =

@@ -1,5 +1,5 @@
-// The mask editor's costs at the tall phone's scale 3: one touch-move (the photo layer rendered
-// anew with one more segment cleared), one undo with 50 recorded strokes of 100 points each (every
+// The mask editor's costs at the tall phone's scale 3: one touch-move (one more segment cleared
+// from the photo layer), the same with the frame drawn after it, one undo with 50 recorded strokes of 100 points each (every
 // remaining stroke redrawn over the untouched photo), the final picture that save blends, the 20
 // thumbnails of the effect list, and one tap on an effect of the list. Wall time.
 
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "bench/DrawScreen.h"
 #include "bench/ScreenSizedPicture.h"
 #include "editor/NegativeVController.h"
 #include "platform/foundation/Clock.h"
@@ -50,23 +51,49 @@ struct EditorOnScreen {
     }
 };
 
+// A finger that has begun painting at the left of the photo's middle; each move goes 3 points
+// further right, zigzagging, and starts again at the left near the right edge.
+class PaintingFinger {
+public:
+    explicit PaintingFinger(EditorOnScreen& screen)
+        : editor_(screen.editor), middle_(CGRectGetMidY(screen.photoRect)),
+          touch_(std::make_shared<UITouch>(editor_->view(), screen.window, CGPointMake(40, middle_), Clock::now(), 1)) {
+        event_.setTouches({touch_}, Clock::now());
+        editor_->touchesBegan({touch_}, &event_);
+    }
+
+    void move() {
+        x_ = x_ >= 330 ? 40 : x_ + 3;
+        touch_->update(UITouchPhaseMoved, CGPointMake(x_, middle_ + (static_cast<int>(x_) % 2 ? 4 : -4)), Clock::now());
+        editor_->touchesMoved({touch_}, &event_);
+    }
+
+private:
+    std::shared_ptr<NegativeVController> editor_;
+    CGFloat middle_;
+    std::shared_ptr<UITouch> touch_;
+    UIEvent event_;
+    CGFloat x_ = 40;
+};
+
 void BM_PaintingTouchMove(benchmark::State& state) {
     EditorOnScreen screen;
-    const auto view = screen.editor->view();
-    const CGFloat middle = CGRectGetMidY(screen.photoRect);
-    auto touch = std::make_shared<UITouch>(view, screen.window, CGPointMake(40, middle), Clock::now(), 1);
-    UIEvent event;
-    event.setTouches({touch}, Clock::now());
-    screen.editor->touchesBegan({touch}, &event);
-    CGFloat x = 40;
-    for (auto _ : state) {
-        x = x >= 330 ? 40 : x + 3;
-        touch->update(UITouchPhaseMoved, CGPointMake(x, middle + (static_cast<int>(x) % 2 ? 4 : -4)), Clock::now());
-        screen.editor->touchesMoved({touch}, &event);
-    }
+    PaintingFinger finger(screen);
+    for (auto _ : state) finger.move();
     benchmark::DoNotOptimize(screen.editor->frontimgView()->image());
 }
 BENCHMARK(BM_PaintingTouchMove)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same move followed by the frame the host draws for it, which draws the whole screen.
+void BM_PaintingTouchMoveAndFrame(benchmark::State& state) {
+    EditorOnScreen screen;
+    PaintingFinger finger(screen);
+    for (auto _ : state) {
+        finger.move();
+        drawScreen(*screen.window);
+    }
+}
+BENCHMARK(BM_PaintingTouchMoveAndFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_UndoWithFiftyStrokes(benchmark::State& state) {
     EditorOnScreen screen;

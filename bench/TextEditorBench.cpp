@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/DrawScreen.h"
 #include "bench/ScreenSizedPicture.h"
 #include "bench/TextEditorStoryboard.h"
 #include "controls/TamblorStickerView.h"
@@ -25,17 +26,6 @@
 #include "text/TextViewController.h"
 
 namespace {
-
-// The screen drawn as the host draws a frame.
-void drawScreen(UIWindow& window) {
-    const DeviceProfile& device = DeviceProfile::current();
-    const CGContextRef context = CGBitmapContextCreate(static_cast<size_t>(device.screenSize.width * device.scale),
-                                                       static_cast<size_t>(device.screenSize.height * device.scale),
-                                                       true, device.scale);
-    window.layoutIfNeeded();
-    UIViewRenderer::renderTree(context, window);
-    benchmark::DoNotOptimize(context);
-}
 
 struct EditorOnScreen {
     std::shared_ptr<UIStoryboard> storyboard;

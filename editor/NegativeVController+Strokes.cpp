@@ -1,5 +1,7 @@
 #include "editor/NegativeVController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/foundation/NSUndoManager.h"
@@ -120,17 +122,28 @@ void NegativeVController::trackTouch(const std::shared_ptr<UITouch>& touch) {
     mydragView_->setCenter(center);
 }
 
-// Every painting event renders the photo layer anew with one more segment cleared.
+// Every painting event gives the photo layer a new picture with one more segment cleared. The
+// canvas makes it for the cost of the segment's pixels; a picture it cannot continue is rendered
+// anew, which comes to the same pixels.
 void NegativeVController::eraseSegment(CGPoint from, CGPoint to) {
     if (!originalImage_) return;
     const CGSize size = originalImage_->size();
     const UIImagePtr current = frontimgView_->image();
     const float width = currvalSlider_;
-    const UIImagePtr erased = renderPicture(size, [&](const CGContextRef& context) {
-        if (current) current->drawInRect(CGRectMake(0, 0, size.width, size.height));
+    const auto erase = [&](const CGContextRef& context) {
         prepareEraser(context, width);
         strokeSegment(context, from, to);
-    });
+    };
+    const CGFloat reach = width / 2;
+    const CGRect changed = CGRectMake(std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
+                                      std::fabs(to.x - from.x) + width, std::fabs(to.y - from.y) + width);
+    UIImagePtr erased = photoCanvas_.drawnOver(current, size, UIGraphicsMainScreenScale(), changed, erase);
+    if (!erased) {
+        erased = renderPicture(size, [&](const CGContextRef& context) {
+            if (current) current->drawInRect(CGRectMake(0, 0, size.width, size.height));
+            erase(context);
+        });
+    }
     if (erased) frontimgView_->setImage(erased);
 }
 
@@ -167,16 +180,29 @@ void NegativeVController::pushDrawing(const StrokePtr& stroke) {
     if (const auto manager = undoManager()) manager->registerUndoWithTarget(shared_from_this(), &NegativeVController::popDrawing);
 }
 
-// Redraws use the brush width in force now, not the one a stroke was painted with.
+// Redraws use the brush width in force now, not the one a stroke was painted with. A redraw starts
+// from the latest checkpoint that holds its first strokes, and leaves checkpoints behind it.
 void NegativeVController::redrawLinePathsInStack() {
     if (!originalImage_) return;
     const CGSize pictureSize = originalImage_->size();
+    const CGSize canvasSize = view()->bounds().size;
     const float width = currvalSlider_;
-    const UIImagePtr redrawn = renderPicture(view()->bounds().size, [&](const CGContextRef& context) {
-        if (backupImage_) backupImage_->drawInRect(CGRectMake(0, 0, pictureSize.width, pictureSize.height));
+    const auto start = strokeCheckpoints_.beginRedraw(
+        {backupImage_, pictureSize, canvasSize, UIGraphicsMainScreenScale(), width}, stack_);
+    const UIImagePtr redrawn = renderPicture(canvasSize, [&](const CGContextRef& context) {
+        size_t drawn = 0;
+        if (start) {
+            start->picture->drawInRect(CGRectMake(0, 0, start->picture->size().width, start->picture->size().height));
+            drawn = start->strokeCount;
+        } else if (backupImage_) {
+            backupImage_->drawInRect(CGRectMake(0, 0, pictureSize.width, pictureSize.height));
+        }
         prepareEraser(context, width);
         CGContextSetStrokeColorWithColor(context, UIColor::clearColor()->CGColor());
-        for (const auto& stroke : stack_) strokeRecordedStroke(context, *stroke);
+        while (drawn < stack_.size()) {
+            strokeRecordedStroke(context, *stack_[drawn++]);
+            if (strokeCheckpoints_.wants(drawn)) strokeCheckpoints_.keep(drawn, UIGraphicsGetImageFromCurrentImageContext());
+        }
     });
     if (redrawn) frontimgView_->setImage(redrawn);
 }

@@ -138,6 +138,8 @@ void NegativeVController::viewWillDisappear(bool animated) {
     const auto& stackOfScreens = navigation->viewControllers();
     if (std::find(stackOfScreens.begin(), stackOfScreens.end(), shared_from_this()) == stackOfScreens.end()) {
         withdrawUndoRegistrations();
+        photoCanvas_.clear();
+        strokeCheckpoints_.clear();
     }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/PhotoLayerCanvas.h"
+#include "editor/StrokeCheckpoints.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
@@ -187,4 +189,8 @@ private:
     // extend and record a stroke: a touch that began below the line never touches the list of the
     // stroke before it.
     bool strokeInProgress_ = false;
+    // The photo layer's pictures while a finger paints.
+    PhotoLayerCanvas photoCanvas_;
+    // Part-way pictures of the full redraws that undo makes.
+    StrokeCheckpoints strokeCheckpoints_;
 };

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 
@@ -64,6 +65,26 @@ CGContextRef CGBitmapContextCreate(size_t pixelWidth, size_t pixelHeight, bool o
     }
     auto context = std::make_shared<CGContext>(std::move(surface), opaque, scale);
     if (cairo_status(context->cairo()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    return context;
+}
+
+CGContextRef CGBitmapContextCreate(uint8_t* pixels, size_t pixelWidth, size_t pixelHeight, size_t bytesPerRow,
+                                   CGFloat scale) {
+    constexpr size_t cairoLimit = 32767;
+    if (!pixels || pixelWidth == 0 || pixelHeight == 0 || pixelWidth > cairoLimit || pixelHeight > cairoLimit ||
+        bytesPerRow % 4 != 0 || bytesPerRow < pixelWidth * 4 || bytesPerRow > static_cast<size_t>(INT32_MAX)) {
+        return nullptr;
+    }
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    CairoSurfacePtr surface(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32,
+                                                                static_cast<int>(pixelWidth),
+                                                                static_cast<int>(pixelHeight),
+                                                                static_cast<int>(bytesPerRow)));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    auto context = std::make_shared<CGContext>(std::move(surface), false, scale);
+    if (cairo_status(context->cairo()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    // The pixels hold a picture already; they must not be cleared on first use.
+    context->markPixelsWritten();
     return context;
 }
 

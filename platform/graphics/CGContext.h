@@ -52,6 +52,11 @@ using CGContextRef = std::shared_ptr<CGContext>;
 // Opaque contexts start black and opaque, the others fully transparent. nullptr when the size is
 // empty or the memory cannot be had.
 CGContextRef CGBitmapContextCreate(size_t pixelWidth, size_t pixelHeight, bool opaque, CGFloat scale = 1);
+// A context drawing into premultiplied BGRA pixels (rows of bytesPerRow bytes) that already hold a
+// picture, which it draws over as it finds it. The caller keeps the pixels alive and leaves them
+// alone while the context lives. nullptr when the size or the row length cannot be drawn into.
+CGContextRef CGBitmapContextCreate(uint8_t* pixels, size_t pixelWidth, size_t pixelHeight, size_t bytesPerRow,
+                                   CGFloat scale = 1);
 // A copy of the context's pixels as an immutable bitmap.
 CGImageRef CGBitmapContextCreateImage(const CGContextRef& context);
 size_t CGBitmapContextGetWidth(const CGContextRef& context);

@@ -80,10 +80,19 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path, std::strin
 }  // namespace
 
 DecodeResult decodeImage(const uint8_t* bytes, size_t length, size_t maxPixelSize) {
+    return decodeImage(bytes, length, DecodeScaling{maxPixelSize});
+}
+
+DecodeResult decodeImage(const uint8_t* bytes, size_t length, const DecodeScaling& scaling) {
     if (!bytes || length == 0) return {nullptr, "the data is empty"};
-    if (isPng(bytes, length)) return decodePng(bytes, length);
-    if (isJpeg(bytes, length)) return decodeJpeg(bytes, length, maxPixelSize);
-    return {nullptr, "the data is neither a PNG nor a JPEG image"};
+    if (isJpeg(bytes, length)) return decodeJpeg(bytes, length, scaling);
+    if (!isPng(bytes, length)) return {nullptr, "the data is neither a PNG nor a JPEG image"};
+    DecodeResult result = decodePng(bytes, length);
+    if (result) {
+        result.size =
+            CGSizeMake(static_cast<CGFloat>(result.image->width()), static_cast<CGFloat>(result.image->height()));
+    }
+    return result;
 }
 
 std::optional<NSData> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image) {
@@ -107,17 +116,29 @@ std::shared_ptr<UIImage> UIImageWithData(const NSData& data, CGFloat scale, size
     return UIImage::imageWithCGImage(std::move(result.image), scale);
 }
 
-std::shared_ptr<UIImage> UIImageWithContentsOfFile(const std::string& path, CGFloat scale, size_t maxPixelSize) {
+namespace {
+
+// The file decoded, or nothing after one log line saying why.
+DecodeResult decodeFile(const std::string& path, const DecodeScaling& scaling) {
     std::string error;
     const auto contents = readFile(path, error);
     if (!contents) {
         NSLog("Could not load image %@: %@", path, error);
-        return nullptr;
+        return {};
     }
-    DecodeResult result = decodeImage(contents->data(), contents->size(), maxPixelSize);
-    if (!result) {
-        NSLog("Could not load image %@: %@", path, result.error);
-        return nullptr;
-    }
-    return UIImage::imageWithCGImage(std::move(result.image), scale);
+    DecodeResult result = decodeImage(contents->data(), contents->size(), scaling);
+    if (!result) NSLog("Could not load image %@: %@", path, result.error);
+    return result;
+}
+
+}  // namespace
+
+std::shared_ptr<UIImage> UIImageWithContentsOfFile(const std::string& path, CGFloat scale, size_t maxPixelSize) {
+    DecodeResult result = decodeFile(path, DecodeScaling{maxPixelSize});
+    return result ? UIImage::imageWithCGImage(std::move(result.image), scale) : nullptr;
+}
+
+std::shared_ptr<UIImage> UIImageWithContentsOfFile(const std::string& path, const DecodeScaling& scaling) {
+    DecodeResult result = decodeFile(path, scaling);
+    return result ? UIImage::imageWithCGImage(std::move(result.image), result.size) : nullptr;
 }

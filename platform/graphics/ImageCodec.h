@@ -26,8 +26,23 @@ inline constexpr size_t kMaxDecodedPixels = 100'000'000;
 struct DecodeResult {
     CGImageRef image;
     std::string error;
+    // The picture's upright size in pixels as the longer-side rule of DecodeScaling alone decodes
+    // it: the size callers lay the picture out by, even where the bitmap came out smaller.
+    CGSize size{};
 
     explicit operator bool() const { return image != nullptr; }
+};
+
+// How far a JPEG may be scaled down by the decoder, whose factors run from 1/8 to 1 in eighths
+// with sizes rounded up. PNGs always decode at full size.
+struct DecodeScaling {
+    // The smallest factor whose longer side still reaches this many pixels; 0 decodes whole.
+    size_t longerSide = 0;
+    // When both are set, the picture is only ever shown aspect-fit within this many pixels
+    // (upright), so the bitmap decodes at the smallest factor that still covers the rectangle it
+    // takes there on both axes. Its size stays the one the longer-side rule gives.
+    size_t fitWidth = 0;
+    size_t fitHeight = 0;
 };
 
 // Decodes a PNG or JPEG held in memory. A non-zero maxPixelSize lets a JPEG decode at a reduced
@@ -35,6 +50,7 @@ struct DecodeResult {
 // maxPixelSize, so the result covers that size without paying for the full picture. PNGs always
 // decode at full size. Logs nothing; the message is the caller's to show or log.
 DecodeResult decodeImage(const uint8_t* bytes, size_t length, size_t maxPixelSize = 0);
+DecodeResult decodeImage(const uint8_t* bytes, size_t length, const DecodeScaling& scaling);
 
 // The image as a PNG file, or nothing when it has no bitmap or cannot be encoded (logged).
 std::optional<NSData> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image);
@@ -50,3 +66,6 @@ std::shared_ptr<UIImage> UIImageWithData(const NSData& data, CGFloat scale = 1, 
 // The same for a file on disk.
 std::shared_ptr<UIImage> UIImageWithContentsOfFile(const std::string& path, CGFloat scale = 1,
                                                    size_t maxPixelSize = 0);
+// The same with the scaling spelt out; the picture's point size is the decode's size (see
+// DecodeResult), whatever size its bitmap came out at.
+std::shared_ptr<UIImage> UIImageWithContentsOfFile(const std::string& path, const DecodeScaling& scaling);

@@ -55,20 +55,48 @@ std::string describeFailure(tjhandle handle) {
     return "JPEG is damaged (" + turboMessage(handle) + ")";
 }
 
-// The smallest scaling factor (at most 1) whose longer side still reaches maxPixelSize.
-tjscalingfactor scalingFor(int width, int height, size_t maxPixelSize) {
+// The scaling factor (at most 1) that passes the test with the shortest longer side; of factors
+// giving the same size, the first the decoder lists.
+template <typename Covers>
+tjscalingfactor smallestFactor(int width, int height, const Covers& covers) {
     tjscalingfactor chosen{1, 1};
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
-    if (maxPixelSize == 0 || !factors) return chosen;
+    if (!factors) return chosen;
     const int longest = std::max(width, height);
     for (int i = 0; i < count; ++i) {
         const tjscalingfactor factor = factors[i];
         if (factor.num > factor.denom) continue;
-        const auto side = static_cast<size_t>(TJSCALED(longest, factor));
-        if (side >= maxPixelSize && side < static_cast<size_t>(TJSCALED(longest, chosen))) chosen = factor;
+        if (covers(factor) && TJSCALED(longest, factor) < TJSCALED(longest, chosen)) chosen = factor;
     }
     return chosen;
+}
+
+// The smallest scaling factor whose longer side still reaches longerSide.
+tjscalingfactor scalingForLongerSide(int width, int height, size_t longerSide) {
+    if (longerSide == 0) return {1, 1};
+    const int longest = std::max(width, height);
+    return smallestFactor(width, height, [&](tjscalingfactor factor) {
+        return static_cast<size_t>(TJSCALED(longest, factor)) >= longerSide;
+    });
+}
+
+// The smallest scaling factor whose picture (width x height, upright) still covers, on both axes,
+// the rectangle it takes when drawn aspect-fit within fitWidth x fitHeight pixels.
+tjscalingfactor scalingForFit(int width, int height, size_t fitWidth, size_t fitHeight) {
+    const double fit = std::min(static_cast<double>(fitWidth) / width, static_cast<double>(fitHeight) / height);
+    // A hair of slack keeps a product such as 4000 x (1125 / 4000) from gaining a pixel.
+    constexpr double slack = 1e-6;
+    const auto shownWidth = static_cast<int>(std::ceil(width * fit - slack));
+    const auto shownHeight = static_cast<int>(std::ceil(height * fit - slack));
+    return smallestFactor(width, height, [&](tjscalingfactor factor) {
+        return TJSCALED(width, factor) >= shownWidth && TJSCALED(height, factor) >= shownHeight;
+    });
+}
+
+bool isQuarterTurn(UIImageOrientation orientation) {
+    return orientation == UIImageOrientation::left || orientation == UIImageOrientation::right ||
+           orientation == UIImageOrientation::leftMirrored || orientation == UIImageOrientation::rightMirrored;
 }
 
 bool isStartOfFrame(uint8_t marker) {
@@ -150,7 +178,7 @@ int turboQuality(CGFloat quality) {
 
 }  // namespace
 
-DecodeResult decodeJpeg(const uint8_t* bytes, size_t length, size_t maxPixelSize) {
+DecodeResult decodeJpeg(const uint8_t* bytes, size_t length, const DecodeScaling& scaling) {
     TurboJpeg decoder(tjInitDecompress());
     if (!decoder) return {nullptr, "JPEG decoder could not start (" + turboMessage(nullptr) + ")"};
     tjhandle handle = decoder.get();
@@ -174,7 +202,15 @@ DecodeResult decodeJpeg(const uint8_t* bytes, size_t length, size_t maxPixelSize
                                             width, height, kMaxDecodedPixels / 1'000'000)};
     }
 
-    const tjscalingfactor factor = scalingFor(width, height, maxPixelSize);
+    const UIImageOrientation orientation = jpegExifOrientation(bytes, length);
+    const bool turned = isQuarterTurn(orientation);
+    const tjscalingfactor laidOut = scalingForLongerSide(width, height, scaling.longerSide);
+    tjscalingfactor factor = laidOut;
+    if (scaling.fitWidth > 0 && scaling.fitHeight > 0) {
+        const tjscalingfactor shown = turned ? scalingForFit(height, width, scaling.fitWidth, scaling.fitHeight)
+                                             : scalingForFit(width, height, scaling.fitWidth, scaling.fitHeight);
+        if (TJSCALED(std::max(width, height), shown) < TJSCALED(std::max(width, height), laidOut)) factor = shown;
+    }
     const int scaledWidth = TJSCALED(width, factor);
     const int scaledHeight = TJSCALED(height, factor);
     if (static_cast<uint64_t>(scaledWidth) * static_cast<uint64_t>(scaledHeight) > kMaxDecodedPixels) {
@@ -192,9 +228,13 @@ DecodeResult decodeJpeg(const uint8_t* bytes, size_t length, size_t maxPixelSize
                                             stored->bytesPerRow(), stored->height(), TJPF_BGRA);
     if (!decoded) return {nullptr, describeFailure(handle)};
 
-    auto upright = uprightBitmap(stored, jpegExifOrientation(bytes, length));
+    auto upright = uprightBitmap(stored, orientation);
     if (!upright) return {nullptr, "JPEG decoder ran out of memory"};
-    return {std::move(upright), {}};
+    const auto laidOutWidth = static_cast<CGFloat>(TJSCALED(width, laidOut));
+    const auto laidOutHeight = static_cast<CGFloat>(TJSCALED(height, laidOut));
+    const CGSize laidOutSize =
+        turned ? CGSizeMake(laidOutHeight, laidOutWidth) : CGSizeMake(laidOutWidth, laidOutHeight);
+    return {std::move(upright), {}, laidOutSize};
 }
 
 std::optional<NSData> encodeJpeg(const CGImage& bitmap, CGFloat quality, std::string& error) {

@@ -10,9 +10,9 @@
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/ImageCodec.h"
 
-// JPEG in memory to an upright kOpaqueBGRA bitmap, scaled down in the decoder when maxPixelSize
-// allows it (see decodeImage).
-DecodeResult decodeJpeg(const uint8_t* bytes, size_t length, size_t maxPixelSize);
+// JPEG in memory to an upright kOpaqueBGRA bitmap, scaled down in the decoder as far as the
+// scaling allows (see DecodeScaling).
+DecodeResult decodeJpeg(const uint8_t* bytes, size_t length, const DecodeScaling& scaling);
 
 // A bitmap to JPEG at a quality from 0 to 1 (clamped). Premultiplied colour is written as it is,
 // which puts transparent parts over black. On failure error says why.

@@ -18,6 +18,15 @@ std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, CGFloat sca
     return picture;
 }
 
+std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, CGSize size) {
+    if (!image || !(size.width > 0) || !(size.height > 0)) return imageWithCGImage(std::move(image));
+    auto picture = std::make_shared<UIImage>();
+    picture->size_ = size;
+    picture->scale_ = static_cast<CGFloat>(image->width()) / size.width;
+    picture->bitmap_ = std::move(image);
+    return picture;
+}
+
 std::shared_ptr<UIImage> UIImage::imageWithCIImage(std::shared_ptr<class CIImage> image, CGSize size) {
     auto picture = std::make_shared<UIImage>();
     picture->filterImage_ = std::move(image);

@@ -20,6 +20,9 @@ public:
 
     static std::shared_ptr<UIImage> imageWithCGImage(CGImageRef image, CGFloat scale = 1,
                                                      UIImageOrientation orientation = UIImageOrientation::up);
+    // An upright picture of the given point size whatever its bitmap's size: a photo decoded
+    // smaller than the size it is laid out by. Its scale is the bitmap's width over the size's.
+    static std::shared_ptr<UIImage> imageWithCGImage(CGImageRef image, CGSize size);
     // A picture backed by a filter result that has not been rendered: it has a size but no bitmap.
     static std::shared_ptr<UIImage> imageWithCIImage(std::shared_ptr<class CIImage> image, CGSize size);
 

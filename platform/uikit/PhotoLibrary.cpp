@@ -104,8 +104,13 @@ bool PhotoLibrary::directoryExists(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-UIImagePtr PhotoLibrary::loadPhoto(const std::string& path, size_t wantedPixelSize, size_t maxPixelSize) {
-    UIImagePtr photo = UIImageWithContentsOfFile(path, 1, std::min(wantedPixelSize, maxPixelSize));
+UIImagePtr PhotoLibrary::loadPhoto(const std::string& path, CGSize screenPixels, size_t maxPixelSize) {
+    const auto pixels = [](CGFloat side) { return side > 0 ? static_cast<size_t>(std::ceil(side)) : size_t{0}; };
+    DecodeScaling scaling;
+    scaling.longerSide = std::min(pixels(std::max(screenPixels.width, screenPixels.height)), maxPixelSize);
+    scaling.fitWidth = pixels(screenPixels.width);
+    scaling.fitHeight = pixels(screenPixels.height);
+    UIImagePtr photo = UIImageWithContentsOfFile(path, scaling);
     if (!photo) return photo;
     const CGSize size = photo->size();
     const CGFloat longer = std::max(size.width, size.height);
@@ -113,6 +118,11 @@ UIImagePtr PhotoLibrary::loadPhoto(const std::string& path, size_t wantedPixelSi
     const CGFloat factor = static_cast<CGFloat>(maxPixelSize) / longer;
     const CGSize reduced = CGSizeMake(std::max<CGFloat>(1, std::round(size.width * factor)),
                                       std::max<CGFloat>(1, std::round(size.height * factor)));
+    // A bitmap within the limit already keeps its pixels; only a larger one is resampled.
+    const CGImageRef bitmap = photo->CGImage();
+    if (bitmap && std::max(bitmap->width(), bitmap->height()) <= maxPixelSize) {
+        return UIImage::imageWithCGImage(bitmap, reduced);
+    }
     return redraw(photo, reduced, CGRectMake(0, 0, reduced.width, reduced.height), 1);
 }
 

@@ -29,10 +29,13 @@ public:
 
     static bool directoryExists(const std::string& path);
 
-    // The picture in the file, upright. A large JPEG is decoded scaled down, as far as its longer
-    // side still reaches wantedPixelSize; whatever is still longer than maxPixelSize is resampled
-    // down to it. nullptr, with the reason logged, when the file cannot be read or decoded.
-    static UIImagePtr loadPhoto(const std::string& path, size_t wantedPixelSize, size_t maxPixelSize);
+    // The picture in the file, upright, for a screen of screenPixels that shows it aspect-fit. Its
+    // size in points is the picture's own (at scale 1) reduced as far as its longer side still
+    // reaches the screen's longer side, and then to maxPixelSize when it is still longer. A large
+    // JPEG's bitmap decodes smaller than that: as small as the decoder's scaling allows while it
+    // still covers, on both axes, the pixels the picture takes aspect-fit on the screen. nullptr,
+    // with the reason logged, when the file cannot be read or decoded.
+    static UIImagePtr loadPhoto(const std::string& path, CGSize screenPixels, size_t maxPixelSize);
 
     // The picture in the file, cropped to a square that it fills, sideInPoints wide at the given
     // scale; nullptr when the file cannot be read or decoded.

@@ -21,10 +21,10 @@ constexpr size_t kThumbnailCapacity = 96;
 
 // A picked photo is decoded large enough to fill the screen at its scale, which is all that the
 // screens draw it at, and no larger than that where the decoder can scale.
-size_t screenPixelSize() {
+CGSize screenPixelSize() {
     const auto screen = UIScreen::mainScreen();
     const CGSize size = screen->bounds().size;
-    return static_cast<size_t>(std::ceil(std::max(size.width, size.height) * screen->scale()));
+    return CGSizeMake(size.width * screen->scale(), size.height * screen->scale());
 }
 
 std::string quoted(const std::string& text) {

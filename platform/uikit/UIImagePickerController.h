@@ -25,10 +25,11 @@ enum UIImagePickerControllerSourceType {
 // The photo library is the application's photo folder (UIApplication's photoLibraryDirectory)
 // together with the pictures saved to the photo album; the saved-photos source shows the album
 // alone. Both appear as a grid of thumbnails, newest first, under a bar with a Cancel button.
-// Tapping a thumbnail decodes the photo upright, large enough to fill the screen in pixels where
-// the file has that many and never over maximumPhotoPixelSize on its longer side, and hands it to
-// the delegate; a file that cannot be read brings up an alert and the picker stays. There is no camera on this desktop: a picker
-// set to the camera only says so and offers Cancel.
+// Tapping a thumbnail decodes the photo upright, at least as large as the screen shows it
+// aspect-fit in pixels where the file has that many and never over maximumPhotoPixelSize on its
+// longer side, and hands it to the delegate (see PhotoLibrary::loadPhoto for its size); a file
+// that cannot be read brings up an alert and the picker stays. There is no camera on this
+// desktop: a picker set to the camera only says so and offers Cancel.
 //
 // The picker offers no editing step: with allowsEditing on, a pick still hands over the original
 // photo alone.

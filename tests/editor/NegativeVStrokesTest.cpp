@@ -262,3 +262,126 @@ TEST_F(MaskEditorStrokes, TheBarsGiveWayWhileAFingerPaintsAndTheIndicatorFollows
 }
 
 }  // namespace
+
+namespace {
+
+// One segment erased the way the brush erases.
+void clearSegment(const CGContextRef& context, CGPoint from, CGPoint to, float width) {
+    CGContextSetLineCap(context, kCGLineCapRound);
+    CGContextSetLineWidth(context, width);
+    CGContextSetBlendMode(context, kCGBlendModeClear);
+    CGContextBeginPath(context);
+    CGContextMoveToPoint(context, from.x, from.y);
+    CGContextAddLineToPoint(context, to.x, to.y);
+    CGContextStrokePath(context);
+}
+
+// The photo layer's picture as the general route makes it: `picture` redrawn into a new
+// transparent context of its size, with one segment cleared over it.
+UIImagePtr renderedWithSegmentCleared(const UIImagePtr& picture, CGPoint from, CGPoint to, float width) {
+    const CGSize size = picture->size();
+    UIGraphicsBeginImageContextWithOptions(size, false, 0);
+    const CGContextRef context = UIGraphicsGetCurrentContext();
+    picture->drawInRect(CGRectMake(0, 0, size.width, size.height));
+    clearSegment(context, from, to, width);
+    UIImagePtr result = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return result;
+}
+
+std::vector<uint8_t> bytesOf(const UIImagePtr& picture) {
+    const CGImageRef bitmap = picture->CGImage();
+    return {bitmap->data(), bitmap->data() + bitmap->bytesPerRow() * bitmap->height()};
+}
+
+}  // namespace
+
+// Each move continues the last picture in place of redrawing it whole; the pixels must stay those
+// of the general route, for brushes wide and thin (cairo draws the thinnest), for segments that
+// cross the picture's edge and for moves that come back over their own path, and a picture that
+// someone kept must never change afterwards.
+TEST_F(MaskEditorStrokes, EveryMoveGivesThePixelsOfRedrawingThePictureAndKeptPicturesNeverChange) {
+    const std::vector<CGPoint> path = {CGPointMake(40, 300),  CGPointMake(90, 310),  CGPointMake(95, 380),
+                                       CGPointMake(-10, 420), CGPointMake(60, 330),  CGPointMake(380, 340),
+                                       CGPointMake(200, 5),   CGPointMake(201, 6),   CGPointMake(150, 500)};
+    for (const float width : {30.0f, 4.0f, 0.5f}) {
+        SCOPED_TRACE(width);
+        setBrushWidth(width);
+        DirectFinger finger(editor, path[0]);
+        UIImagePtr expected = renderedWithSegmentCleared(original, path[0], path[0], width);
+        UIImagePtr kept;
+        std::vector<uint8_t> keptBytes;
+        for (size_t i = 1; i < path.size(); ++i) {
+            expected = renderedWithSegmentCleared(expected, path[i - 1], path[i], width);
+            finger.move(path[i]);
+            EXPECT_TRUE(samePixels(editor->frontimgView()->image(), expected)) << "after move " << i;
+            if (i == 3) {
+                kept = editor->frontimgView()->image();
+                keptBytes = bytesOf(kept);
+            }
+        }
+        EXPECT_EQ(bytesOf(kept), keptBytes) << "a picture handed out earlier is left as it was";
+        finger.lift(path.back());
+        editor->frontimgView()->setImage(original);
+    }
+}
+
+namespace {
+
+// Every recorded stroke redrawn over the photo from scratch, as an undo without checkpoints does.
+UIImagePtr redrawnFromScratch(const UIImagePtr& photo, const std::vector<NegativeVController::StrokePtr>& strokes,
+                              float width, CGSize canvas) {
+    UIGraphicsBeginImageContextWithOptions(canvas, false, 0);
+    const CGContextRef context = UIGraphicsGetCurrentContext();
+    photo->drawInRect(CGRectMake(0, 0, photo->size().width, photo->size().height));
+    for (const auto& stroke : strokes) {
+        for (size_t i = 0; i + 1 < stroke->size(); ++i) {
+            clearSegment(context, CGPointFromString((*stroke)[i]), CGPointFromString((*stroke)[i + 1]), width);
+        }
+    }
+    UIImagePtr result = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return result;
+}
+
+}  // namespace
+
+// Undo starts its redraw from a picture kept part-way through an earlier one; each step must still
+// give the pixels of redrawing every remaining stroke from scratch: stepping back over several
+// checkpoints, after a redo, after the brush width changes (which makes the kept pictures useless)
+// and after a new stroke takes the place of undone ones.
+TEST_F(MaskEditorStrokes, EveryUndoGivesThePixelsOfRedrawingAllRemainingStrokesFromScratch) {
+    const auto strokeAt = [&](int i) {
+        const CGFloat y = 280 + 6 * i;
+        stroke({CGPointMake(20 + 3 * i, y), CGPointMake(180, y + (i % 3) * 5), CGPointMake(340 - 2 * i, y + 9)});
+    };
+    for (int i = 0; i < 26; ++i) strokeAt(i);
+    ASSERT_EQ(editor->stack().size(), 26u);
+    const CGSize canvas = editor->view()->bounds().size;
+    const auto expectRedrawn = [&](float width, const char* when) {
+        EXPECT_TRUE(samePixels(editor->frontimgView()->image(),
+                               redrawnFromScratch(original, editor->stack(), width, canvas)))
+            << when << ", " << editor->stack().size() << " strokes left";
+    };
+
+    for (int step = 0; step < 12; ++step) {
+        tapView(editor->undo());
+        expectRedrawn(30, "stepping back");
+    }
+    tapView(editor->redo());
+    tapView(editor->undo());
+    expectRedrawn(30, "after a redo");
+
+    setBrushWidth(12);
+    tapView(editor->undo());
+    expectRedrawn(12, "after the width changed");
+    tapView(editor->undo());
+    expectRedrawn(12, "after the width changed, once more");
+
+    strokeAt(40);
+    strokeAt(41);
+    tapView(editor->undo());
+    expectRedrawn(12, "after new strokes");
+    for (int step = 0; step < 10; ++step) tapView(editor->undo());
+    expectRedrawn(12, "far back");
+}

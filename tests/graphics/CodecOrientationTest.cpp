@@ -149,3 +149,46 @@ TEST(CodecOrientationTest, EncodingWritesTheImageUpright) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture decoded only for showing aspect-fit in a box of pixels takes the smallest of the
+// decoder's factors that still covers, on both axes and upright, what the box shows of it; its
+// size stays the one the longer-side rule gives, which is what callers lay it out by.
+TEST(CodecOrientationTest, FittingDecodesAsSmallAsTheBoxShowsAndKeepsTheLaidOutSize) {
+    struct Case {
+        size_t storedWidth, storedHeight;
+        int exif;
+        size_t fitWidth, fitHeight, longerSide;
+        size_t bitmapWidth, bitmapHeight;
+        CGFloat width, height;
+    };
+    for (const Case& c : {
+             Case{800, 600, 1, 300, 650, 650, 300, 225, 700, 525},   // 3/8 covers 300 x 225
+             Case{800, 600, 1, 400, 650, 650, 400, 300, 700, 525},   // exactly 4/8, not 5/8
+             Case{801, 601, 1, 300, 650, 650, 301, 226, 701, 526},   // sizes round up
+             Case{800, 600, 6, 300, 650, 650, 300, 400, 525, 700},   // upright 600 x 800
+             Case{800, 600, 8, 650, 300, 650, 225, 300, 525, 700},   // upright 600 x 800 in a wide box
+             Case{800, 600, 3, 300, 650, 650, 300, 225, 700, 525},   // a half turn changes no sides
+             Case{200, 100, 1, 300, 650, 650, 200, 100, 200, 100},   // smaller than the box: whole
+             Case{800, 600, 1, 2000, 2000, 650, 700, 525, 700, 525}, // never over the longer-side rule
+             Case{800, 600, 1, 0, 0, 650, 700, 525, 700, 525},       // no box: the longer-side rule
+         }) {
+        SCOPED_TRACE(testing::Message() << c.storedWidth << " x " << c.storedHeight << " exif " << c.exif << " in "
+                                        << c.fitWidth << " x " << c.fitHeight);
+        const std::vector<uint8_t> file =
+            jpegWithOrientation(CGImage::create(c.storedWidth, c.storedHeight, kOpaqueBGRA), c.exif, false, 0.5);
+        DecodeScaling scaling;
+        scaling.longerSide = c.longerSide;
+        scaling.fitWidth = c.fitWidth;
+        scaling.fitHeight = c.fitHeight;
+        const DecodeResult decoded = decodeImage(file.data(), file.size(), scaling);
+        ASSERT_TRUE(decoded) << decoded.error;
+        EXPECT_EQ(decoded.image->width(), c.bitmapWidth);
+        EXPECT_EQ(decoded.image->height(), c.bitmapHeight);
+        EXPECT_EQ(decoded.size.width, c.width);
+        EXPECT_EQ(decoded.size.height, c.height);
+    }
+}
+
+}  // namespace

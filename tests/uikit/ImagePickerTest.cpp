@@ -18,6 +18,7 @@
 #include "platform/uikit/UIImagePickerController.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIScreen.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/uikit/ViewControllerTestHarness.h"
 
@@ -221,6 +222,32 @@ TEST_F(ImagePicker, PickingHandsTheDelegateThePhotoUpright) {
     EXPECT_GT(pixels->pixel(24, 8)[2], 180) << "red stays on top";
     EXPECT_GT(pixels->pixel(24, 56)[0], 180) << "blue stays below";
     EXPECT_EQ(home->presentedViewController(), picker) << "closing the picker is the delegate's call";
+}
+
+// A camera's sideways photo decodes only as large as the screen shows it aspect-fit, but keeps the
+// size it is laid out by: the picture reduced as far as its longer side still reaches the
+// screen's longer side, as a full decode gives it.
+TEST_F(ImagePicker, ALargePhotoDecodesAsLargeAsTheScreenShowsItAndKeepsItsSize) {
+    const auto screen = UIScreen::mainScreen();
+    ASSERT_EQ(screen->bounds().size, CGSizeMake(375, 812));
+    ASSERT_EQ(screen->scale(), 3);
+    std::vector<uint8_t> file = jpegOf(turnedCounterClockwise(*twoHalves(2400, 3200)));
+    const std::vector<uint8_t> exif = exifOrientationSegment(6);
+    file.insert(file.begin() + 2, exif.begin(), exif.end());
+    writeBytes(photos() / "large.jpg", file);
+    const auto delegate = std::make_shared<RecordingPickerDelegate>();
+    tapPhoto(presentPicker(delegate), "large.jpg");
+
+    ASSERT_EQ(delegate->picks.size(), 1u);
+    const UIImagePtr photo = delegate->picks[0].at(UIImagePickerControllerOriginalImage);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->size(), CGSizeMake(2100, 2800)) << "7/8 is the first factor whose longer side reaches 2436";
+    EXPECT_EQ(photo->imageOrientation(), UIImageOrientation::up);
+    const CGImageRef pixels = photo->CGImage();
+    EXPECT_EQ(pixels->width(), 1200u) << "4/8 covers the 1125 x 1500 pixels the screen shows";
+    EXPECT_EQ(pixels->height(), 1600u);
+    EXPECT_GT(pixels->pixel(600, 100)[2], 180) << "red stays on top";
+    EXPECT_GT(pixels->pixel(600, 1500)[0], 180) << "blue stays below";
 }
 
 TEST_F(ImagePicker, AFileThatCannotBeReadShowsAnAlertAndThePickerStays) {
