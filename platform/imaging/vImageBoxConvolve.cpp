@@ -422,6 +422,9 @@ public:
         box.averageRow(out, width, half_, reciprocal_);
     }
 
+    float reciprocal() const { return reciprocal_; }
+    uint32_t half() const { return half_; }
+
 private:
     FloatReciprocal(float reciprocal, uint64_t area)
         : reciprocal_(reciprocal), half_(static_cast<uint32_t>(area / 2)) {}
@@ -440,6 +443,161 @@ private:
 
     float reciprocal_;
     uint32_t half_;
+};
+
+// The AVX2 path for boxes up to 257 rows tall, whose column sums (at most 257 x 255) fit in 16-bit
+// lanes: moving the columns down a row then handles eight pixels per 256-bit register instead of
+// two, and the column sums take half the cache. Along the row the box sums need 32 bits; each step
+// widens the columns entering and leaving the box straight from memory, two pixels at a time, and
+// keeps two neighbouring pixels' sums in one register as the 32-bit path does. Every box sum carries
+// half the area from the start, so dividing is a conversion, a multiplication and a truncation,
+// exactly as in the other paths.
+class NarrowColumnBox {
+public:
+    static constexpr uint32_t kTallestKernel = 257;
+
+    static bool applies(uint32_t kernelHeight) {
+        return kernelHeight <= kTallestKernel && vImageActiveInstructionSet() == vImageInstructionSet::avx2;
+    }
+
+    // columns must hold 4 x src.width 16-bit sums.
+    NarrowColumnBox(const vImage_Buffer& src, vImagePixelCount offsetX, vImagePixelCount offsetY,
+                    uint32_t kernelHeight, uint32_t kernelWidth, const FloatReciprocal& division, uint16_t* columns)
+        : src_(src), offsetX_(offsetX), offsetY_(offsetY), radiusY_(kernelHeight / 2), radiusX_(kernelWidth / 2),
+          half_(division.half()), reciprocal_(division.reciprocal()), columns_(columns) {}
+
+    // Writes the given rows of dest; the column sums start from scratch at the first of them, so
+    // bands of rows can run independently.
+    __attribute__((target("avx2"))) void run(const vImage_Buffer& dest, vImageRowRange rows) {
+        startColumns(offsetY_ + rows.begin);
+        for (uint64_t y = rows.begin; y < rows.end; ++y) {
+            if (y > rows.begin) moveColumnsDown(offsetY_ + y - 1);
+            averageRow(static_cast<uint8_t*>(dest.data) + y * dest.rowBytes, dest.width);
+        }
+    }
+
+private:
+    const uint8_t* row(uint64_t y) const { return static_cast<const uint8_t*>(src_.data) + y * src_.rowBytes; }
+
+    void addRow(uint64_t y, uint64_t times) {
+        const uint8_t* pixels = row(y);
+        const auto factor = static_cast<uint16_t>(times);
+        for (uint64_t i = 0; i < 4 * src_.width; ++i) columns_[i] = static_cast<uint16_t>(columns_[i] + pixels[i] * factor);
+    }
+
+    void startColumns(uint64_t centreY) {
+        const Window window(centreY, radiusY_, src_.height);
+        std::fill(columns_, columns_ + 4 * src_.width, uint16_t{0});
+        addRow(0, window.repeatsOfFirst);
+        addRow(src_.height - 1, window.repeatsOfLast);
+        for (uint64_t y = window.first; y <= window.last; ++y) addRow(y, 1);
+    }
+
+    // Moves the column sums from the box around row centreY to the box around the row below it.
+    // The sums wrap around in 16 bits on the way, but each ends where the true sum is, which fits.
+    __attribute__((target("avx2"))) void moveColumnsDown(uint64_t centreY) {
+        const uint64_t enteringRow = entering(centreY, radiusY_, src_.height);
+        const uint64_t leavingRow = leaving(centreY, radiusY_);
+        if (enteringRow == leavingRow) return;
+        const uint8_t* added = row(enteringRow);
+        const uint8_t* removed = row(leavingRow);
+        const uint64_t bytes = 4 * src_.width;
+        uint64_t i = 0;
+        for (; i + 16 <= bytes; i += 16) {
+            const __m256i in = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(added + i)));
+            const __m256i out = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(removed + i)));
+            auto* sums = reinterpret_cast<__m256i*>(columns_ + i);
+            _mm256_storeu_si256(sums, _mm256_add_epi16(_mm256_loadu_si256(sums), _mm256_sub_epi16(in, out)));
+        }
+        for (; i < bytes; ++i) columns_[i] = static_cast<uint16_t>(columns_[i] + added[i] - removed[i]);
+    }
+
+    // The four channel sums of column x in 32-bit lanes; two neighbouring columns' in a wide one.
+    __attribute__((target("avx2"))) __m128i column(uint64_t x) const {
+        return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns_ + 4 * x)));
+    }
+    __attribute__((target("avx2"))) __m256i twoColumns(uint64_t x) const {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns_ + 4 * x)));
+    }
+
+    __attribute__((target("avx2"))) static __m256i quotients(__m256i sums, __m256 reciprocal) {
+        return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), reciprocal));
+    }
+
+    // The change to a pair of neighbouring sums at centres c and c + 1 when both move two pixels on.
+    __attribute__((target("avx2"))) __m256i twoSteps(uint64_t c) const {
+        return _mm256_add_epi32(_mm256_sub_epi32(twoColumns(c + radiusX_ + 1), twoColumns(c - radiusX_)),
+                                _mm256_sub_epi32(twoColumns(c + radiusX_ + 2), twoColumns(c - radiusX_ + 1)));
+    }
+
+    // Writes the pixel whose box sum is sum and moves the sum on to centre + 1, repeating the edge
+    // columns where the box reaches past them.
+    __attribute__((target("avx2"))) void slideNearEdge(uint8_t* out, uint64_t centre, __m128i& sum) const {
+        storePixel(out, sum);
+        sum = _mm_add_epi32(sum, _mm_sub_epi32(column(entering(centre, radiusX_, src_.width)),
+                                               column(leaving(centre, radiusX_))));
+    }
+
+    __attribute__((target("avx2"))) void storePixel(uint8_t* out, __m128i sum) const {
+        const __m128i quotient = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(reciprocal_)));
+        const __m128i words = _mm_packus_epi32(quotient, quotient);
+        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+        std::memcpy(out, &bytes, 4);
+    }
+
+    // Writes the first count pixels of the region's row.
+    __attribute__((target("avx2"))) void averageRow(uint8_t* out, uint64_t count) const {
+        const uint64_t width = src_.width;
+        const uint64_t radius = radiusX_;
+        const Window window(offsetX_, radius, width);
+        __m128i sum = _mm_set1_epi32(static_cast<int32_t>(half_));
+        sum = _mm_add_epi32(sum, _mm_mullo_epi32(column(0), _mm_set1_epi32(static_cast<int32_t>(window.repeatsOfFirst))));
+        sum = _mm_add_epi32(sum,
+                            _mm_mullo_epi32(column(width - 1), _mm_set1_epi32(static_cast<int32_t>(window.repeatsOfLast))));
+        for (uint64_t x = window.first; x <= window.last; ++x) sum = _mm_add_epi32(sum, column(x));
+
+        uint64_t x = 0;
+        uint64_t centre = offsetX_;
+        // Boxes that reach past the first column.
+        for (; x < count && centre < radius; ++x, ++centre) slideNearEdge(out + 4 * x, centre, sum);
+        // From here the columns entering and leaving advance without clamping as long as the box
+        // stays clear of the last column. The change from centre c to c + 1 is
+        // D(c) = column(c + radius + 1) - column(c - radius); a step of two pixels adds D(c) + D(c + 1)
+        // to the first sum of the pair and D(c + 1) + D(c + 2) to the second, so eight pixels need
+        // the columns up to centre + radius + 9.
+        if (x + 8 <= count && centre + radius + 10 <= width) {
+            const __m256 reciprocal = _mm256_set1_ps(reciprocal_);
+            const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+            const __m128i next = _mm_add_epi32(sum, _mm_sub_epi32(column(centre + radius + 1), column(centre - radius)));
+            __m256i pair = _mm256_inserti128_si256(_mm256_castsi128_si256(sum), next, 1);
+            for (; x + 8 <= count && centre + radius + 10 <= width; x += 8, centre += 8) {
+                const __m256i first = quotients(pair, reciprocal);
+                pair = _mm256_add_epi32(pair, twoSteps(centre));
+                const __m256i second = quotients(pair, reciprocal);
+                pair = _mm256_add_epi32(pair, twoSteps(centre + 2));
+                const __m256i third = quotients(pair, reciprocal);
+                pair = _mm256_add_epi32(pair, twoSteps(centre + 4));
+                const __m256i fourth = quotients(pair, reciprocal);
+                pair = _mm256_add_epi32(pair, twoSteps(centre + 6));
+                // Each 128-bit half packs to pixels x, x + 2, x + 4, x + 6 and x + 1, x + 3, x + 5,
+                // x + 7; the permutation puts them in order.
+                const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(first, second),
+                                                          _mm256_packus_epi32(third, fourth));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_permutevar8x32_epi32(bytes, order));
+            }
+            sum = _mm256_castsi256_si128(pair);
+        }
+        for (; x < count; ++x, ++centre) slideNearEdge(out + 4 * x, centre, sum);
+    }
+
+    const vImage_Buffer& src_;
+    uint64_t offsetX_;
+    uint64_t offsetY_;
+    uint64_t radiusY_;
+    uint64_t radiusX_;
+    uint32_t half_;
+    float reciprocal_;
+    uint16_t* columns_;
 };
 
 class PlainDivision {
@@ -514,7 +672,13 @@ vImage_Error vImageBoxConvolve_ARGB8888(const vImage_Buffer* src, const vImage_B
         if (!ownScratch) return vImageReport(kvImageMemoryAllocationError, flags, function);
         tempBuffer = ownScratch.get();
     }
-    if (reciprocal) {
+    if (reciprocal && NarrowColumnBox::applies(kernel_height)) {
+        vImageForEachTile(dest->height, tiles, [&](size_t tile, vImageRowRange rows) {
+            auto* columns = reinterpret_cast<uint16_t*>(alignedScratch<U32x4>(tempBuffer, *src, *dest, tile));
+            NarrowColumnBox(*src, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width, *reciprocal, columns)
+                .run(*dest, rows);
+        });
+    } else if (reciprocal) {
         convolve<U32x4>(*src, *dest, tempBuffer, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
                         tiles, *reciprocal);
     } else {
