@@ -240,15 +240,7 @@ struct RecordingFinisher {
 // equal three reference passes followed by the finishing step. Boxes taller than 257 rows, and
 // processors without AVX2, take three ordinary passes instead.
 TEST(vImageBoxConvolveThreeTimes, MatchesThreeReferencePassesAndFinishesEachRowOnce) {
-    struct Case {
-        vImagePixelCount width;
-        vImagePixelCount height;
-        uint32_t kernelHeight;
-        uint32_t kernelWidth;
-        size_t srcPadding = 0;
-        size_t destPadding = 0;
-    };
-    const Case cases[] = {
+    const BoxCase cases[] = {
         {1, 1, 3, 3},
         {5, 3, 57, 57},
         {9, 6, 3, 5, 4, 12},
@@ -266,7 +258,7 @@ TEST(vImageBoxConvolveThreeTimes, MatchesThreeReferencePassesAndFinishesEachRowO
     for (const vImageInstructionSet instructions : {vImageInstructionSet::avx2, vImageInstructionSet::baseline}) {
         vImageLimitInstructionSet(instructions);
         uint32_t seed = 500;
-        for (const Case& c : cases) {
+        for (const BoxCase& c : cases) {
             SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kernel " << c.kernelHeight << "x"
                                             << c.kernelWidth
                                             << (instructions == vImageInstructionSet::baseline ? " baseline" : ""));
