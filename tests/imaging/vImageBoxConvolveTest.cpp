@@ -255,29 +255,31 @@ TEST(vImageBoxConvolveThreeTimes, MatchesThreeReferencePassesAndFinishesEachRowO
         {1030, 70, 17, 3},
         {1024, 96, 23, 1, 4, 4},
     };
-    for (const vImageInstructionSet instructions : {vImageInstructionSet::avx2, vImageInstructionSet::baseline}) {
-        vImageLimitInstructionSet(instructions);
-        uint32_t seed = 500;
-        for (const BoxCase& c : cases) {
+    uint32_t seed = 500;
+    for (const BoxCase& c : cases) {
+        const TestBuffer src = TestBuffer(c.width, c.height, c.srcPadding).fillRandom(seed++);
+        const TestBuffer untouched = TestBuffer(c.width, c.height, c.destPadding).fillRandom(seed++);
+        TestBuffer reference = untouched;
+        RecordingFinisher referenceFinisher(reference.get());
+        ASSERT_EQ(kvImageNoError, vImageBoxConvolveThreeTimes_ARGB8888_Reference(
+                                      src.get(), reference.get(), c.kernelHeight, c.kernelWidth,
+                                      RecordingFinisher::finish, &referenceFinisher, kvImageEdgeExtend));
+        for (const vImageInstructionSet instructions : {vImageInstructionSet::avx2, vImageInstructionSet::baseline}) {
             SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kernel " << c.kernelHeight << "x"
                                             << c.kernelWidth
                                             << (instructions == vImageInstructionSet::baseline ? " baseline" : ""));
-            const TestBuffer src = TestBuffer(c.width, c.height, c.srcPadding).fillRandom(seed++);
-            TestBuffer fast = TestBuffer(c.width, c.height, c.destPadding).fillRandom(seed++);
-            TestBuffer reference = fast;
+            TestBuffer fast = untouched;
             RecordingFinisher fastFinisher(fast.get());
-            RecordingFinisher referenceFinisher(reference.get());
-            ASSERT_EQ(kvImageNoError,
-                      vImageBoxConvolveThreeTimes_ARGB8888(src.get(), fast.get(), c.kernelHeight, c.kernelWidth,
-                                                           RecordingFinisher::finish, &fastFinisher, kvImageEdgeExtend));
-            ASSERT_EQ(kvImageNoError, vImageBoxConvolveThreeTimes_ARGB8888_Reference(
-                                          src.get(), reference.get(), c.kernelHeight, c.kernelWidth,
-                                          RecordingFinisher::finish, &referenceFinisher, kvImageEdgeExtend));
+            vImageLimitInstructionSet(instructions);
+            const vImage_Error error = vImageBoxConvolveThreeTimes_ARGB8888(
+                src.get(), fast.get(), c.kernelHeight, c.kernelWidth, RecordingFinisher::finish, &fastFinisher,
+                kvImageEdgeExtend);
+            vImageLimitInstructionSet(vImageInstructionSet::avx2);
+            ASSERT_EQ(kvImageNoError, error);
             EXPECT_EQ(reference.bytes(), fast.bytes());
             EXPECT_EQ(std::vector<int>(c.height, 1), fastFinisher.timesFinished);
         }
     }
-    vImageLimitInstructionSet(vImageInstructionSet::avx2);
 }
 
 TEST(vImageBoxConvolveThreeTimes, RejectsBadArgumentsLikeTheReference) {
