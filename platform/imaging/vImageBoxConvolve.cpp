@@ -535,18 +535,20 @@ private:
     __attribute__((target("avx2"))) __m128i column(uint64_t x) const {
         return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns_ + 4 * x)));
     }
-    __attribute__((target("avx2"))) __m256i twoColumns(uint64_t x) const {
-        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns_ + 4 * x)));
+    __attribute__((target("avx2"))) static __m256i twoColumns(const uint16_t* sums) {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums)));
     }
 
     __attribute__((target("avx2"))) static __m256i quotients(__m256i sums, __m256 reciprocal) {
         return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), reciprocal));
     }
 
-    // The change to a pair of neighbouring sums at centres c and c + 1 when both move two pixels on.
-    __attribute__((target("avx2"))) __m256i twoSteps(uint64_t c) const {
-        return _mm256_add_epi32(_mm256_sub_epi32(twoColumns(c + radiusX_ + 1), twoColumns(c - radiusX_)),
-                                _mm256_sub_epi32(twoColumns(c + radiusX_ + 2), twoColumns(c - radiusX_ + 1)));
+    // The change to a pair of neighbouring sums when both move two pixels on, given the columns
+    // entering and leaving the first sum's box. (The row loop passes pointers rather than reading
+    // members: its stores could alias them, which would make the compiler reload them every time.)
+    __attribute__((target("avx2"))) static __m256i twoSteps(const uint16_t* entering, const uint16_t* leaving) {
+        return _mm256_add_epi32(_mm256_sub_epi32(twoColumns(entering), twoColumns(leaving)),
+                                _mm256_sub_epi32(twoColumns(entering + 4), twoColumns(leaving + 4)));
     }
 
     // Writes the pixel whose box sum is sum and moves the sum on to centre + 1, repeating the edge
@@ -598,15 +600,18 @@ __attribute__((target("avx2"))) void NarrowColumnBox::averageRow(uint8_t* out, u
         const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
         const __m128i next = _mm_add_epi32(sum, _mm_sub_epi32(column(centre + radius + 1), column(centre - radius)));
         __m256i pair = _mm256_inserti128_si256(_mm256_castsi128_si256(sum), next, 1);
-        for (; x + 8 <= count && centre + radius + 10 <= width; x += 8, centre += 8) {
+        const uint64_t end = std::min(count, x + (width - radius - 10 - centre) / 8 * 8 + 8);
+        const uint16_t* entering = columns_ + 4 * (centre + radius + 1);
+        const uint16_t* leaving = columns_ + 4 * (centre - radius);
+        for (; x + 8 <= end; x += 8, centre += 8, entering += 32, leaving += 32) {
             const __m256i first = quotients(pair, reciprocal);
-            pair = _mm256_add_epi32(pair, twoSteps(centre));
+            pair = _mm256_add_epi32(pair, twoSteps(entering, leaving));
             const __m256i second = quotients(pair, reciprocal);
-            pair = _mm256_add_epi32(pair, twoSteps(centre + 2));
+            pair = _mm256_add_epi32(pair, twoSteps(entering + 8, leaving + 8));
             const __m256i third = quotients(pair, reciprocal);
-            pair = _mm256_add_epi32(pair, twoSteps(centre + 4));
+            pair = _mm256_add_epi32(pair, twoSteps(entering + 16, leaving + 16));
             const __m256i fourth = quotients(pair, reciprocal);
-            pair = _mm256_add_epi32(pair, twoSteps(centre + 6));
+            pair = _mm256_add_epi32(pair, twoSteps(entering + 24, leaving + 24));
             // Each 128-bit half packs to pixels x, x + 2, x + 4, x + 6 and x + 1, x + 3, x + 5,
             // x + 7; the permutation puts them in order.
             const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(first, second),
