@@ -483,14 +483,26 @@ public:
 
     // Writes the given rows of dest; the column sums start from scratch at the first of them, so
     // bands of rows can run independently.
-    __attribute__((target("avx2"))) void run(const vImage_Buffer& dest, vImageRowRange rows) {
-        startColumns(offsetY_ + rows.begin);
+    void run(const vImage_Buffer& dest, vImageRowRange rows) {
         for (uint64_t y = rows.begin; y < rows.end; ++y) {
-            if (y > rows.begin) moveColumnsDown(offsetY_ + y - 1);
-            averageRow(static_cast<uint8_t*>(dest.data) + y * dest.rowBytes, dest.width);
+            averageRowAround(offsetY_ + y, y == rows.begin, static_cast<uint8_t*>(dest.data) + y * dest.rowBytes,
+                             dest.width);
         }
     }
 
+    // Writes the first count pixels of the row whose boxes centre on source row centreY: the
+    // column sums start afresh there, or move down from the row above, which the previous call
+    // wrote.
+    void averageRowAround(uint64_t centreY, bool startsAfresh, uint8_t* out, uint64_t count) {
+        if (startsAfresh) {
+            startColumns(centreY);
+        } else {
+            moveColumnsDown(centreY - 1);
+        }
+        averageRow(out, count);
+    }
+
+private:
     // Sums the columns of the box around source row centreY afresh.
     void startColumns(uint64_t centreY) {
         const Window window(centreY, radiusY_, src_.height);
@@ -522,7 +534,6 @@ public:
     // Writes the first count pixels of the region's row.
     __attribute__((target("avx2"))) void averageRow(uint8_t* out, uint64_t count) const;
 
-private:
     // Adds source row y to the column sums times times; a ring may not hold the row when times is 0.
     void addRow(uint64_t y, uint64_t times) {
         if (times == 0) return;
@@ -651,13 +662,8 @@ public:
         secondNext_ = secondBegin_;
         for (uint64_t y = rows.begin; y < rows.end; ++y) {
             produceSecond(std::min(y + radius_, height_ - 1));
-            if (y == rows.begin) {
-                third_.startColumns(y);
-            } else {
-                third_.moveColumnsDown(y - 1);
-            }
             auto* row = static_cast<uint8_t*>(dest.data) + y * dest.rowBytes;
-            third_.averageRow(row, dest.width);
+            third_.averageRowAround(y, y == rows.begin, row, dest.width);
             if (finish) {
                 const vImage_Buffer finished{row, 1, dest.width, dest.rowBytes};
                 finish(context, &finished);
@@ -683,23 +689,15 @@ private:
     // Produces the first pass's rows up to last, and the second pass's likewise from them.
     void produceFirst(uint64_t last) {
         for (; firstNext_ <= last; ++firstNext_) {
-            if (firstNext_ == firstBegin_) {
-                first_.startColumns(firstNext_);
-            } else {
-                first_.moveColumnsDown(firstNext_ - 1);
-            }
-            first_.averageRow(slot(firstRing_, firstNext_), firstRing_.width);
+            first_.averageRowAround(firstNext_, firstNext_ == firstBegin_, slot(firstRing_, firstNext_),
+                                    firstRing_.width);
         }
     }
     void produceSecond(uint64_t last) {
         for (; secondNext_ <= last; ++secondNext_) {
             produceFirst(std::min(secondNext_ + radius_, height_ - 1));
-            if (secondNext_ == secondBegin_) {
-                second_.startColumns(secondNext_);
-            } else {
-                second_.moveColumnsDown(secondNext_ - 1);
-            }
-            second_.averageRow(slot(secondRing_, secondNext_), secondRing_.width);
+            second_.averageRowAround(secondNext_, secondNext_ == secondBegin_, slot(secondRing_, secondNext_),
+                                     secondRing_.width);
         }
     }
 
