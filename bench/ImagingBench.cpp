@@ -47,6 +47,18 @@ void boxConvolvePass(benchmark::State& state, vImage_Flags flags) {
     std::free(scratch);
 }
 
+// The light effect's three passes of one box size, run together row by row.
+void boxConvolveThreeTimes(benchmark::State& state, vImage_Flags flags) {
+    const auto kernel = static_cast<uint32_t>(state.range(0));
+    const NoiseBuffer src;
+    const NoiseBuffer dest;
+    for (auto _ : state) {
+        vImageBoxConvolveThreeTimes_ARGB8888(src.get(), dest.get(), kernel, kernel, nullptr, nullptr,
+                                             flags | kvImageEdgeExtend);
+        benchmark::ClobberMemory();
+    }
+}
+
 // A saturation boost by 1.8, the kind of colour matrix the blur ends with, in 1/256ths.
 void matrixMultiplyPass(benchmark::State& state, vImage_Flags flags) {
     const NoiseBuffer src;
@@ -77,6 +89,8 @@ void tintPass(benchmark::State& state, vImage_Flags flags) {
 // timed by the wall clock, since the calling thread's own time leaves out the workers.
 void BoxConvolvePass(benchmark::State& state) { boxConvolvePass(state, kvImageDoNotTile); }
 void BoxConvolvePassTiled(benchmark::State& state) { boxConvolvePass(state, kvImageNoFlags); }
+void BoxConvolveThreeTimes(benchmark::State& state) { boxConvolveThreeTimes(state, kvImageDoNotTile); }
+void BoxConvolveThreeTimesTiled(benchmark::State& state) { boxConvolveThreeTimes(state, kvImageNoFlags); }
 void MatrixMultiplyPass(benchmark::State& state) { matrixMultiplyPass(state, kvImageDoNotTile); }
 void MatrixMultiplyPassTiled(benchmark::State& state) { matrixMultiplyPass(state, kvImageNoFlags); }
 void TintPass(benchmark::State& state) { tintPass(state, kvImageDoNotTile); }
@@ -84,6 +98,8 @@ void TintPassTiled(benchmark::State& state) { tintPass(state, kvImageNoFlags); }
 
 BENCHMARK(BoxConvolvePass)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BoxConvolvePassTiled)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BoxConvolveThreeTimes)->Arg(35)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BoxConvolveThreeTimesTiled)->Arg(35)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MatrixMultiplyPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MatrixMultiplyPassTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TintPass)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -99,66 +99,66 @@ private:
     vImage_Buffer buffer_;
 };
 
-// The effect without a mask, for a picture drawn pixel for pixel: the same bytes as composing it in
-// an image context, with every pass over memory that the pool hands back from earlier calls. The box
-// passes read the picture's own pixels and ping-pong between the result and one scratch buffer;
-// the saturation pass works in place, and the last pass lays the tint over the effect (which is
+// The passes after the blur: the saturation matrix, then the tint laid over the effect (which is
 // what drawing the effect onto a cleared context and filling it with the tint comes to) and, for a
-// picture without alpha, sets the alpha bytes as the context's bitmap would. Answers nullptr after a
+// picture without alpha, the alpha bytes set as the context's bitmap would.
+struct FinishingPasses {
+    std::optional<std::array<int16_t, 16>> saturation;
+    std::optional<std::array<uint8_t, 4>> tint;
+    bool opaque = false;
+
+    // Runs them from src to dest; without a saturation change src must be dest.
+    void apply(const vImage_Buffer* src, const vImage_Buffer* dest, vImage_Flags flags) const {
+        if (saturation) vImageMatrixMultiply_ARGB8888(src, dest, saturation->data(), 256, nullptr, nullptr, flags);
+        if (tint) vImageTint_ARGB8888(dest, dest, tint->data(), opaque, flags);
+    }
+
+    // Finishes rows of the blur in place while they are still in the caches; the blur already
+    // spreads its bands over the worker threads.
+    static void finishRows(void* context, const vImage_Buffer* rows) {
+        static_cast<const FinishingPasses*>(context)->apply(rows, rows, kvImageDoNotTile);
+    }
+};
+
+// The effect without a mask, for a picture drawn pixel for pixel: the same bytes as composing it in
+// an image context, in memory that the pool hands back from earlier calls. The three box passes read
+// the picture's own pixels and run together into the result, which is finished row by row; without
+// a blur the saturation pass reads the picture and the tint works in place. Answers nullptr after a
 // log line when memory runs out.
 UIImagePtr composeEffect(const UIImagePtr& inputImage, bool hasBlur, bool hasSaturationChange,
                          CGFloat saturationDeltaFactor, CGFloat blurRadius, const std::shared_ptr<UIColor>& tintColor) {
     const CGImageRef& bitmap = inputImage->CGImage();
     const vImage_Buffer picture{const_cast<uint8_t*>(bitmap->data()), bitmap->height(), bitmap->width(),
                                 bitmap->bytesPerRow()};
+    FinishingPasses finishing;
+    if (hasSaturationChange) finishing.saturation = saturationMatrix(saturationDeltaFactor);
+    finishing.opaque = hasNoAlpha(bitmap);
+    if (tintColor || finishing.opaque) {
+        // Without a tint the pass only sets the alpha bytes: a colour of all zeros keeps every channel.
+        finishing.tint = tintColor ? fillBytes(*tintColor) : std::array<uint8_t, 4>{};
+        if (!finishing.tint) {
+            NSLog("*** error: could not read the tint colour for inputImage: %@", inputImage);
+            return nullptr;
+        }
+    }
     PooledBuffer result(bitmap->width(), bitmap->height());
     if (!result) {
         NSLog("*** error: could not allocate the effect of inputImage: %@", inputImage);
         return nullptr;
     }
-    const vImage_Buffer* blurred = &picture;
     if (hasBlur) {
         const uint32_t box = blurBoxSize(blurRadius * inputImage->scale());
-        PooledBuffer between(bitmap->width(), bitmap->height());
-        const vImage_Error scratchSize = vImageBoxConvolve_ARGB8888(
-            &picture, result.get(), nullptr, 0, 0, box, box, nullptr, kvImageGetTempBufferSize | kvImageEdgeExtend);
-        void* scratch =
-            scratchSize >= 0 ? PixelBufferPool::shared().acquire(static_cast<size_t>(std::max<vImage_Error>(scratchSize, 1)))
-                             : nullptr;
-        vImage_Error error = between && scratch ? kvImageNoError : kvImageMemoryAllocationError;
-        if (error == kvImageNoError)
-            error = vImageBoxConvolve_ARGB8888(&picture, result.get(), scratch, 0, 0, box, box, nullptr, kvImageEdgeExtend);
-        if (error == kvImageNoError)
-            error = vImageBoxConvolve_ARGB8888(result.get(), between.get(), scratch, 0, 0, box, box, nullptr, kvImageEdgeExtend);
-        if (error == kvImageNoError)
-            error = vImageBoxConvolve_ARGB8888(between.get(), result.get(), scratch, 0, 0, box, box, nullptr, kvImageEdgeExtend);
-        PixelBufferPool::shared().release(scratch);
+        const vImage_Error error = vImageBoxConvolveThreeTimes_ARGB8888(
+            &picture, result.get(), box, box, FinishingPasses::finishRows, &finishing, kvImageEdgeExtend);
         if (error != kvImageNoError) {
             NSLog("*** error: vImageBoxConvolve_ARGB8888 returned error code %zi for inputImage: %@", error, inputImage);
             return nullptr;
         }
-        blurred = result.get();
+    } else {
+        finishing.apply(&picture, result.get(), kvImageNoFlags);
     }
-    if (hasSaturationChange) {
-        const auto matrix = saturationMatrix(saturationDeltaFactor);
-        const vImage_Error error =
-            vImageMatrixMultiply_ARGB8888(blurred, result.get(), matrix.data(), 256, nullptr, nullptr, kvImageNoFlags);
-        if (error != kvImageNoError) {
-            NSLog("*** error: vImageMatrixMultiply_ARGB8888 returned error code %zi for inputImage: %@", error, inputImage);
-            return nullptr;
-        }
-    }
-    const bool opaque = hasNoAlpha(bitmap);
-    if (tintColor || opaque) {
-        // Without a tint the pass only sets the alpha bytes: a colour of all zeros keeps every channel.
-        const auto tint = tintColor ? fillBytes(*tintColor) : std::array<uint8_t, 4>{};
-        if (!tint) {
-            NSLog("*** error: could not read the tint colour for inputImage: %@", inputImage);
-            return nullptr;
-        }
-        vImageTint_ARGB8888(result.get(), result.get(), tint->data(), opaque, kvImageNoFlags);
-    }
-    return UIImage::imageWithCGImage(result.adopt(opaque ? kOpaqueBGRA : kPremultipliedBGRA), inputImage->scale());
+    return UIImage::imageWithCGImage(result.adopt(finishing.opaque ? kOpaqueBGRA : kPremultipliedBGRA),
+                                     inputImage->scale());
 }
 
 // Runs the blur passes and the saturation pass on the picture's pixels and answers the buffer that

@@ -100,6 +100,22 @@ vImage_Error vImageBoxConvolve_ARGB8888(const vImage_Buffer* src, const vImage_B
                                         uint32_t kernel_height, uint32_t kernel_width,
                                         const uint8_t* backgroundColor, vImage_Flags flags);
 
+// Called with bands of finished destination rows, each row exactly once, possibly from several
+// threads at a time; the rows may be changed in place.
+using vImageRowsFinisher = void (*)(void* context, const vImage_Buffer* rows);
+
+// This program's own addition: three box convolutions of one size in a row (src to dest, that to a
+// picture in between, and that to dest again, each with edge extension and no region offsets), then
+// finish on every destination row, with the same bytes as those calls one after another. It runs
+// the passes together row by row, so that the pictures in between stay in the caches, and finishes
+// each row while it is still there. src and dest must have the same size
+// (kvImageBufferSizeMismatch otherwise) and must not overlap; finish may be null. Flags as for
+// vImageBoxConvolve_ARGB8888; the scratch memory is the call's own, so a kvImageGetTempBufferSize
+// query answers 0.
+vImage_Error vImageBoxConvolveThreeTimes_ARGB8888(const vImage_Buffer* src, const vImage_Buffer* dest,
+                                                  uint32_t kernel_height, uint32_t kernel_width,
+                                                  vImageRowsFinisher finish, void* context, vImage_Flags flags);
+
 // Mixes the channels of each pixel: destination channel d is
 //   (sum over source channels s of (src[s] + pre_bias[s]) * matrix[s * 4 + d] + post_bias[d]) / divisor
 // with C integer division (truncating toward zero), clamped to 0...255. Channels are numbered in

@@ -79,6 +79,14 @@ vImage_Error vImageCheckBoxConvolveShape(const vImage_Buffer* src, const vImage_
     return kvImageNoError;
 }
 
+vImage_Error vImageCheckBoxConvolveThreeTimesShape(const vImage_Buffer* src, const vImage_Buffer* dest,
+                                                   uint32_t kernel_height, uint32_t kernel_width, vImage_Flags flags) {
+    const vImage_Error error = vImageCheckBoxConvolveShape(src, dest, 0, 0, kernel_height, kernel_width, flags);
+    if (error != kvImageNoError) return error;
+    if (dest->width != src->width || dest->height != src->height) return kvImageBufferSizeMismatch;
+    return kvImageNoError;
+}
+
 vImage_Error vImageCheckBoxConvolvePixels(const vImage_Buffer* src, const vImage_Buffer* dest) {
     if (!hasPixels(*dest)) return kvImageNoError;
     if (!src->data || !dest->data) return kvImageNullPointerArgument;

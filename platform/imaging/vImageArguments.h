@@ -16,6 +16,11 @@ vImage_Error vImageCheckBoxConvolveShape(const vImage_Buffer* src, const vImage_
                                          vImagePixelCount srcOffsetToROI_X, vImagePixelCount srcOffsetToROI_Y,
                                          uint32_t kernel_height, uint32_t kernel_width, vImage_Flags flags);
 
+// The shape checks of three box convolutions in a row: those of one pass without offsets, and dest
+// the size of src.
+vImage_Error vImageCheckBoxConvolveThreeTimesShape(const vImage_Buffer* src, const vImage_Buffer* dest,
+                                                   uint32_t kernel_height, uint32_t kernel_width, vImage_Flags flags);
+
 // Checks the pixel pointers and row lengths of a box convolution, and that dest does not overlap src.
 vImage_Error vImageCheckBoxConvolvePixels(const vImage_Buffer* src, const vImage_Buffer* dest);
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "platform/graphics/PixelBufferPool.h"
 #include "platform/imaging/vImage.h"
 #include "platform/imaging/vImageArguments.h"
 #include "platform/imaging/vImageInstructionSet.h"
@@ -422,6 +423,9 @@ public:
         box.averageRow(out, width, half_, reciprocal_);
     }
 
+    float reciprocal() const { return reciprocal_; }
+    uint32_t half() const { return half_; }
+
 private:
     FloatReciprocal(float reciprocal, uint64_t area)
         : reciprocal_(reciprocal), half_(static_cast<uint32_t>(area / 2)) {}
@@ -440,6 +444,274 @@ private:
 
     float reciprocal_;
     uint32_t half_;
+};
+
+// The AVX2 path for boxes up to 257 rows tall, whose column sums (at most 257 x 255) fit in 16-bit
+// lanes: moving the columns down a row then handles eight pixels per 256-bit register instead of
+// two, and the column sums take half the cache. Along the row the box sums need 32 bits; each step
+// widens the columns entering and leaving the box straight from memory, two pixels at a time, and
+// keeps two neighbouring pixels' sums in one register as the 32-bit path does. Every box sum carries
+// half the area from the start, so dividing is a conversion, a multiplication and a truncation,
+// exactly as in the other paths.
+class NarrowColumnBox {
+public:
+    static constexpr uint32_t kTallestKernel = 257;
+
+    static bool applies(uint32_t kernelHeight) {
+        return kernelHeight <= kTallestKernel && vImageActiveInstructionSet() == vImageInstructionSet::avx2;
+    }
+
+    // Where the source rows are: a picture, or a ring that keeps source row y in slot y % ringRows.
+    struct Rows {
+        const uint8_t* first;
+        size_t rowBytes;
+        uint64_t width;
+        uint64_t height;
+        uint64_t ringRows = 0;
+
+        static Rows of(const vImage_Buffer& buffer) {
+            return {static_cast<const uint8_t*>(buffer.data), buffer.rowBytes, buffer.width, buffer.height};
+        }
+        const uint8_t* operator[](uint64_t y) const { return first + (ringRows ? y % ringRows : y) * rowBytes; }
+    };
+
+    // columns must hold 4 x width 16-bit sums.
+    NarrowColumnBox(const Rows& src, vImagePixelCount offsetX, vImagePixelCount offsetY, uint32_t kernelHeight,
+                    uint32_t kernelWidth, const FloatReciprocal& division, uint16_t* columns)
+        : src_(src), offsetX_(offsetX), offsetY_(offsetY), radiusY_(kernelHeight / 2), radiusX_(kernelWidth / 2),
+          half_(division.half()), reciprocal_(division.reciprocal()), columns_(columns) {}
+
+    // Writes the given rows of dest; the column sums start from scratch at the first of them, so
+    // bands of rows can run independently.
+    void run(const vImage_Buffer& dest, vImageRowRange rows) {
+        for (uint64_t y = rows.begin; y < rows.end; ++y) {
+            averageRowAround(offsetY_ + y, y == rows.begin, static_cast<uint8_t*>(dest.data) + y * dest.rowBytes,
+                             dest.width);
+        }
+    }
+
+    // Writes the first count pixels of the row whose boxes centre on source row centreY: the
+    // column sums start afresh there, or move down from the row above, which the previous call
+    // wrote.
+    void averageRowAround(uint64_t centreY, bool startsAfresh, uint8_t* out, uint64_t count) {
+        if (startsAfresh) {
+            startColumns(centreY);
+        } else {
+            moveColumnsDown(centreY - 1);
+        }
+        averageRow(out, count);
+    }
+
+private:
+    // Sums the columns of the box around source row centreY afresh.
+    void startColumns(uint64_t centreY) {
+        const Window window(centreY, radiusY_, src_.height);
+        std::fill(columns_, columns_ + 4 * src_.width, uint16_t{0});
+        addRow(0, window.repeatsOfFirst);
+        addRow(src_.height - 1, window.repeatsOfLast);
+        for (uint64_t y = window.first; y <= window.last; ++y) addRow(y, 1);
+    }
+
+    // Moves the column sums from the box around row centreY to the box around the row below it.
+    // The sums wrap around in 16 bits on the way, but each ends where the true sum is, which fits.
+    __attribute__((target("avx2"))) void moveColumnsDown(uint64_t centreY) {
+        const uint64_t enteringRow = entering(centreY, radiusY_, src_.height);
+        const uint64_t leavingRow = leaving(centreY, radiusY_);
+        if (enteringRow == leavingRow) return;
+        const uint8_t* added = src_[enteringRow];
+        const uint8_t* removed = src_[leavingRow];
+        const uint64_t bytes = 4 * src_.width;
+        uint64_t i = 0;
+        for (; i + 16 <= bytes; i += 16) {
+            const __m256i in = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(added + i)));
+            const __m256i out = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(removed + i)));
+            auto* sums = reinterpret_cast<__m256i*>(columns_ + i);
+            _mm256_storeu_si256(sums, _mm256_add_epi16(_mm256_loadu_si256(sums), _mm256_sub_epi16(in, out)));
+        }
+        for (; i < bytes; ++i) columns_[i] = static_cast<uint16_t>(columns_[i] + added[i] - removed[i]);
+    }
+
+    // Writes the first count pixels of the region's row.
+    __attribute__((target("avx2"))) void averageRow(uint8_t* out, uint64_t count) const;
+
+    // Adds source row y to the column sums times times; a ring may not hold the row when times is 0.
+    void addRow(uint64_t y, uint64_t times) {
+        if (times == 0) return;
+        const uint8_t* pixels = src_[y];
+        const auto factor = static_cast<uint16_t>(times);
+        for (uint64_t i = 0; i < 4 * src_.width; ++i) columns_[i] = static_cast<uint16_t>(columns_[i] + pixels[i] * factor);
+    }
+
+    // The four channel sums of column x in 32-bit lanes; two neighbouring columns' in a wide one.
+    __attribute__((target("avx2"))) __m128i column(uint64_t x) const {
+        return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns_ + 4 * x)));
+    }
+    __attribute__((target("avx2"))) static __m256i twoColumns(const uint16_t* sums) {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums)));
+    }
+
+    __attribute__((target("avx2"))) static __m256i quotients(__m256i sums, __m256 reciprocal) {
+        return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), reciprocal));
+    }
+
+    // The change to a pair of neighbouring sums when both move two pixels on, given the columns
+    // entering and leaving the first sum's box. (The row loop passes pointers rather than reading
+    // members: its stores could alias them, which would make the compiler reload them every time.)
+    __attribute__((target("avx2"))) static __m256i twoSteps(const uint16_t* entering, const uint16_t* leaving) {
+        return _mm256_add_epi32(_mm256_sub_epi32(twoColumns(entering), twoColumns(leaving)),
+                                _mm256_sub_epi32(twoColumns(entering + 4), twoColumns(leaving + 4)));
+    }
+
+    // Writes the pixel whose box sum is sum and moves the sum on to centre + 1, repeating the edge
+    // columns where the box reaches past them.
+    __attribute__((target("avx2"))) void slideNearEdge(uint8_t* out, uint64_t centre, __m128i& sum) const {
+        storePixel(out, sum);
+        sum = _mm_add_epi32(sum, _mm_sub_epi32(column(entering(centre, radiusX_, src_.width)),
+                                               column(leaving(centre, radiusX_))));
+    }
+
+    __attribute__((target("avx2"))) void storePixel(uint8_t* out, __m128i sum) const {
+        const __m128i quotient = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(reciprocal_)));
+        const __m128i words = _mm_packus_epi32(quotient, quotient);
+        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+        std::memcpy(out, &bytes, 4);
+    }
+
+    Rows src_;
+    uint64_t offsetX_;
+    uint64_t offsetY_;
+    uint64_t radiusY_;
+    uint64_t radiusX_;
+    uint32_t half_;
+    float reciprocal_;
+    uint16_t* columns_;
+};
+
+__attribute__((target("avx2"))) void NarrowColumnBox::averageRow(uint8_t* out, uint64_t count) const {
+    const uint64_t width = src_.width;
+    const uint64_t radius = radiusX_;
+    const Window window(offsetX_, radius, width);
+    __m128i sum = _mm_set1_epi32(static_cast<int32_t>(half_));
+    sum = _mm_add_epi32(sum, _mm_mullo_epi32(column(0), _mm_set1_epi32(static_cast<int32_t>(window.repeatsOfFirst))));
+    sum = _mm_add_epi32(sum,
+                        _mm_mullo_epi32(column(width - 1), _mm_set1_epi32(static_cast<int32_t>(window.repeatsOfLast))));
+    for (uint64_t x = window.first; x <= window.last; ++x) sum = _mm_add_epi32(sum, column(x));
+
+    uint64_t x = 0;
+    uint64_t centre = offsetX_;
+    // Boxes that reach past the first column.
+    for (; x < count && centre < radius; ++x, ++centre) slideNearEdge(out + 4 * x, centre, sum);
+    // From here the columns entering and leaving advance without clamping as long as the box
+    // stays clear of the last column. The change from centre c to c + 1 is
+    // D(c) = column(c + radius + 1) - column(c - radius); a step of two pixels adds D(c) + D(c + 1)
+    // to the first sum of the pair and D(c + 1) + D(c + 2) to the second, so eight pixels need
+    // the columns up to centre + radius + 9.
+    if (x + 8 <= count && centre + radius + 10 <= width) {
+        const __m256 reciprocal = _mm256_set1_ps(reciprocal_);
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        const __m128i next = _mm_add_epi32(sum, _mm_sub_epi32(column(centre + radius + 1), column(centre - radius)));
+        __m256i pair = _mm256_inserti128_si256(_mm256_castsi128_si256(sum), next, 1);
+        const uint64_t end = std::min(count, x + (width - radius - 10 - centre) / 8 * 8 + 8);
+        const uint16_t* entering = columns_ + 4 * (centre + radius + 1);
+        const uint16_t* leaving = columns_ + 4 * (centre - radius);
+        for (; x + 8 <= end; x += 8, centre += 8, entering += 32, leaving += 32) {
+            const __m256i first = quotients(pair, reciprocal);
+            pair = _mm256_add_epi32(pair, twoSteps(entering, leaving));
+            const __m256i second = quotients(pair, reciprocal);
+            pair = _mm256_add_epi32(pair, twoSteps(entering + 8, leaving + 8));
+            const __m256i third = quotients(pair, reciprocal);
+            pair = _mm256_add_epi32(pair, twoSteps(entering + 16, leaving + 16));
+            const __m256i fourth = quotients(pair, reciprocal);
+            pair = _mm256_add_epi32(pair, twoSteps(entering + 24, leaving + 24));
+            // Each 128-bit half packs to pixels x, x + 2, x + 4, x + 6 and x + 1, x + 3, x + 5,
+            // x + 7; the permutation puts them in order.
+            const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(first, second),
+                                                      _mm256_packus_epi32(third, fourth));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_permutevar8x32_epi32(bytes, order));
+        }
+        sum = _mm256_castsi256_si128(pair);
+    }
+    for (; x < count; ++x, ++centre) slideNearEdge(out + 4 * x, centre, sum);
+}
+
+// Three box passes of one size, one after the other, over a band of destination rows. Each of the
+// first two passes keeps only the rows of its result that the next pass's box still covers, in a
+// ring of kernel height + 1 rows, so the two pictures in between never leave the caches and the
+// source and destination are each crossed once. A band starts its passes as far above its first
+// row as the later passes reach, so bands run independently.
+class ThreeBoxPipeline {
+public:
+    static size_t scratchBytes(uint64_t width, uint32_t kernelHeight) {
+        return 3 * columnsBytes(width) + 2 * ringBytes(width, kernelHeight);
+    }
+
+    // scratch must hold scratchBytes(src.width, kernelHeight), aligned to a cache line.
+    ThreeBoxPipeline(const vImage_Buffer& src, uint32_t kernelHeight, uint32_t kernelWidth,
+                     const FloatReciprocal& division, uint8_t* scratch)
+        : height_(src.height), radius_(kernelHeight / 2),
+          firstRing_(ring(src, kernelHeight, scratch + 3 * columnsBytes(src.width))),
+          secondRing_(ring(src, kernelHeight, scratch + 3 * columnsBytes(src.width) + ringBytes(src.width, kernelHeight))),
+          first_(NarrowColumnBox::Rows::of(src), 0, 0, kernelHeight, kernelWidth, division, columns(scratch, 0, src.width)),
+          second_(firstRing_, 0, 0, kernelHeight, kernelWidth, division, columns(scratch, 1, src.width)),
+          third_(secondRing_, 0, 0, kernelHeight, kernelWidth, division, columns(scratch, 2, src.width)) {}
+
+    void run(const vImage_Buffer& dest, vImageRowRange rows, vImageRowsFinisher finish, void* context) {
+        secondBegin_ = rows.begin > radius_ ? rows.begin - radius_ : 0;
+        firstBegin_ = secondBegin_ > radius_ ? secondBegin_ - radius_ : 0;
+        firstNext_ = firstBegin_;
+        secondNext_ = secondBegin_;
+        for (uint64_t y = rows.begin; y < rows.end; ++y) {
+            produceSecond(std::min(y + radius_, height_ - 1));
+            auto* row = static_cast<uint8_t*>(dest.data) + y * dest.rowBytes;
+            third_.averageRowAround(y, y == rows.begin, row, dest.width);
+            if (finish) {
+                const vImage_Buffer finished{row, 1, dest.width, dest.rowBytes};
+                finish(context, &finished);
+            }
+        }
+    }
+
+private:
+    static size_t roundedToCacheLines(size_t bytes) { return (bytes + 63) / 64 * 64; }
+    static size_t columnsBytes(uint64_t width) { return roundedToCacheLines(8 * width); }
+    static size_t ringBytes(uint64_t width, uint32_t kernelHeight) {
+        return (uint64_t{kernelHeight} + 1) * roundedToCacheLines(4 * width);
+    }
+    static uint16_t* columns(uint8_t* scratch, int pass, uint64_t width) {
+        return reinterpret_cast<uint16_t*>(scratch + pass * columnsBytes(width));
+    }
+    // A ring for the rows of a picture the size of src.
+    static NarrowColumnBox::Rows ring(const vImage_Buffer& src, uint32_t kernelHeight, uint8_t* memory) {
+        return {memory, roundedToCacheLines(4 * src.width), src.width, src.height, uint64_t{kernelHeight} + 1};
+    }
+    uint8_t* slot(const NarrowColumnBox::Rows& ring, uint64_t y) const { return const_cast<uint8_t*>(ring[y]); }
+
+    // Produces the first pass's rows up to last, and the second pass's likewise from them.
+    void produceFirst(uint64_t last) {
+        for (; firstNext_ <= last; ++firstNext_) {
+            first_.averageRowAround(firstNext_, firstNext_ == firstBegin_, slot(firstRing_, firstNext_),
+                                    firstRing_.width);
+        }
+    }
+    void produceSecond(uint64_t last) {
+        for (; secondNext_ <= last; ++secondNext_) {
+            produceFirst(std::min(secondNext_ + radius_, height_ - 1));
+            second_.averageRowAround(secondNext_, secondNext_ == secondBegin_, slot(secondRing_, secondNext_),
+                                     secondRing_.width);
+        }
+    }
+
+    uint64_t height_;
+    uint64_t radius_;
+    NarrowColumnBox::Rows firstRing_;
+    NarrowColumnBox::Rows secondRing_;
+    NarrowColumnBox first_;
+    NarrowColumnBox second_;
+    NarrowColumnBox third_;
+    uint64_t firstBegin_ = 0;
+    uint64_t secondBegin_ = 0;
+    uint64_t firstNext_ = 0;
+    uint64_t secondNext_ = 0;
 };
 
 class PlainDivision {
@@ -514,12 +786,63 @@ vImage_Error vImageBoxConvolve_ARGB8888(const vImage_Buffer* src, const vImage_B
         if (!ownScratch) return vImageReport(kvImageMemoryAllocationError, flags, function);
         tempBuffer = ownScratch.get();
     }
-    if (reciprocal) {
+    if (reciprocal && NarrowColumnBox::applies(kernel_height)) {
+        vImageForEachTile(dest->height, tiles, [&](size_t tile, vImageRowRange rows) {
+            auto* columns = reinterpret_cast<uint16_t*>(alignedScratch<U32x4>(tempBuffer, *src, *dest, tile));
+            NarrowColumnBox(NarrowColumnBox::Rows::of(*src), srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width, *reciprocal, columns)
+                .run(*dest, rows);
+        });
+    } else if (reciprocal) {
         convolve<U32x4>(*src, *dest, tempBuffer, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
                         tiles, *reciprocal);
     } else {
         convolve<U64x4>(*src, *dest, tempBuffer, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
                         tiles, PlainDivision(area));
     }
+    return kvImageNoError;
+}
+
+vImage_Error vImageBoxConvolveThreeTimes_ARGB8888(const vImage_Buffer* src, const vImage_Buffer* dest,
+                                                  uint32_t kernel_height, uint32_t kernel_width,
+                                                  vImageRowsFinisher finish, void* context, vImage_Flags flags) {
+    constexpr const char* function = "vImageBoxConvolveThreeTimes_ARGB8888";
+    vImage_Error error = vImageCheckBoxConvolveThreeTimesShape(src, dest, kernel_height, kernel_width, flags);
+    if (error != kvImageNoError) return vImageReport(error, flags, function);
+    if (flags & kvImageGetTempBufferSize) return 0;
+    error = vImageCheckBoxConvolvePixels(src, dest);
+    if (error != kvImageNoError) return vImageReport(error, flags, function);
+    if (dest->width == 0 || dest->height == 0) return kvImageNoError;
+
+    const std::optional<FloatReciprocal> reciprocal = FloatReciprocal::find(uint64_t{kernel_height} * kernel_width);
+    PixelBufferPool& pool = PixelBufferPool::shared();
+    if (!reciprocal || !NarrowColumnBox::applies(kernel_height)) {
+        // Three ordinary passes through one picture in between.
+        vImage_Buffer between{};
+        vImageBuffer_Init(&between, dest->height, dest->width, 32, kvImageNoAllocate);
+        between.data = pool.acquire(between.rowBytes * between.height);
+        if (!between.data) return vImageReport(kvImageMemoryAllocationError, flags, function);
+        error = vImageBoxConvolve_ARGB8888(src, dest, nullptr, 0, 0, kernel_height, kernel_width, nullptr, flags);
+        if (error == kvImageNoError) {
+            error = vImageBoxConvolve_ARGB8888(dest, &between, nullptr, 0, 0, kernel_height, kernel_width, nullptr, flags);
+        }
+        if (error == kvImageNoError) {
+            error = vImageBoxConvolve_ARGB8888(&between, dest, nullptr, 0, 0, kernel_height, kernel_width, nullptr, flags);
+        }
+        pool.release(between.data);
+        if (error == kvImageNoError && finish) finish(context, dest);
+        return error;
+    }
+
+    // Each band redoes up to two kernel heights of the first pass and one of the second above and
+    // below its rows, so bands are kept at least a kernel height tall.
+    const size_t tiles = std::max<size_t>(1, std::min<size_t>(vImageTileCount(*dest, flags), dest->height / kernel_height));
+    const size_t bandBytes = ThreeBoxPipeline::scratchBytes(src->width, kernel_height);
+    auto* scratch = static_cast<uint8_t*>(pool.acquire(tiles * bandBytes));
+    if (!scratch) return vImageReport(kvImageMemoryAllocationError, flags, function);
+    vImageForEachTile(dest->height, tiles, [&](size_t tile, vImageRowRange rows) {
+        ThreeBoxPipeline(*src, kernel_height, kernel_width, *reciprocal, scratch + tile * bandBytes)
+            .run(*dest, rows, finish, context);
+    });
+    pool.release(scratch);
     return kvImageNoError;
 }

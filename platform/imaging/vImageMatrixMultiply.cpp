@@ -130,12 +130,14 @@ private:
     bool dividesByPowerOfTwo_;
 };
 
-// The common case of a divisor that is a positive power of two and no biases, with AVX2: four
-// pixels widened to 16-bit channels, each destination channel a pair of 16 x 16-bit multiply-adds
-// and one horizontal add in 32-bit lanes. Every product of a byte and an int16 entry, and the sum of
-// four, fits in 32 bits, so the sums are exact for any matrix. An arithmetic shift then divides:
-// it rounds down where C's division rounds toward zero, but the two differ only for negative sums,
-// which both clamp to 0. Saturating packs clamp to 0...255.
+// The common case of a divisor that is a positive power of two and no biases, with AVX2. Each
+// 128-bit half holds four pixels; two byte shuffles gather their channels 0 and 1, and 2 and 3, as
+// pairs of 16-bit lanes, so that each destination channel of the four pixels is two 16 x 16-bit
+// multiply-adds and one addition in 32-bit lanes. Every product of a byte and an int16 entry, and the
+// sum of four, fits in 32 bits, so the sums are exact for any matrix. An arithmetic shift then
+// divides: it rounds down where C's division rounds toward zero, but the two differ only for
+// negative sums, which both clamp to 0. Saturating packs clamp to 0...255, and a last byte shuffle
+// puts each pixel's four channels back together.
 class ShiftingChannelMixer {
 public:
     static bool applies(int32_t divisor, const int16_t* preBias, const int32_t* postBias) {
@@ -146,60 +148,62 @@ public:
     ShiftingChannelMixer(const int16_t* matrix, int32_t divisor)
         : shift_(std::countr_zero(static_cast<uint32_t>(divisor))) {
         for (int d = 0; d < 4; ++d) {
-            for (int s = 0; s < 4; ++s) column_[d][s] = matrix[s * 4 + d];
+            for (int s = 0; s < 4; ++s) entries_[d][s] = static_cast<uint16_t>(matrix[s * 4 + d]);
         }
     }
 
     __attribute__((target("avx2"))) void mixRow(const uint8_t* in, uint8_t* out, uint64_t width) const {
-        __m256i columns[4];
+        Weights weights;
         for (int d = 0; d < 4; ++d) {
-            columns[d] = _mm256_set1_epi64x(static_cast<int64_t>(
-                uint64_t{static_cast<uint16_t>(column_[d][0])} | uint64_t{static_cast<uint16_t>(column_[d][1])} << 16 |
-                uint64_t{static_cast<uint16_t>(column_[d][2])} << 32 | uint64_t{static_cast<uint16_t>(column_[d][3])} << 48));
+            weights.firstPair[d] = _mm256_set1_epi32(static_cast<int32_t>(entries_[d][0] | uint32_t{entries_[d][1]} << 16));
+            weights.secondPair[d] =
+                _mm256_set1_epi32(static_cast<int32_t>(entries_[d][2] | uint32_t{entries_[d][3]} << 16));
         }
-        const __m128i shift = _mm_cvtsi32_si128(shift_);
+        weights.shift = _mm_cvtsi32_si128(shift_);
         uint64_t x = 0;
-        for (; x + 8 <= width; x += 8) mixEight(in + 4 * x, out + 4 * x, columns, shift);
+        for (; x + 8 <= width; x += 8) mixEight(in + 4 * x, out + 4 * x, weights);
         if (x < width) {
             uint8_t pixels[32] = {};
             std::memcpy(pixels, in + 4 * x, 4 * (width - x));
-            mixEight(pixels, pixels, columns, shift);
+            mixEight(pixels, pixels, weights);
             std::memcpy(out + 4 * x, pixels, 4 * (width - x));
         }
     }
 
 private:
-    // Destination channels of four pixels: [p0 | p2] in low and [p1 | p3] in high, per 128-bit half.
-    [[gnu::always_inline]] __attribute__((target("avx2"))) static void mixFour(const uint8_t* in,
-                                                                               const __m256i* columns, __m128i shift,
-                                                                               __m256i& low, __m256i& high) {
-        const __m256i channels = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
-        // Per 128-bit half, [p0 d0, p1 d0, p0 d1, p1 d1] and the same for d2 and d3.
-        const __m256i first = _mm256_hadd_epi32(_mm256_madd_epi16(channels, columns[0]),
-                                                _mm256_madd_epi16(channels, columns[1]));
-        const __m256i second = _mm256_hadd_epi32(_mm256_madd_epi16(channels, columns[2]),
-                                                 _mm256_madd_epi16(channels, columns[3]));
-        // [p0 d0, p0 d2, p1 d0, p1 d2] and [p0 d1, p0 d3, p1 d1, p1 d3], then each pixel in order.
-        const __m256i evens = _mm256_unpacklo_epi32(first, second);
-        const __m256i odds = _mm256_unpackhi_epi32(first, second);
-        low = _mm256_sra_epi32(_mm256_unpacklo_epi32(evens, odds), shift);
-        high = _mm256_sra_epi32(_mm256_unpackhi_epi32(evens, odds), shift);
-    }
+    // Destination channel d's entries for source channels 0 and 1, and 2 and 3, as 16-bit pairs.
+    struct Weights {
+        __m256i firstPair[4];
+        __m256i secondPair[4];
+        __m128i shift;
+    };
 
     // Reads all eight pixels before writing any, so in and out may be the same memory.
     [[gnu::always_inline]] __attribute__((target("avx2"))) static void mixEight(const uint8_t* in, uint8_t* out,
-                                                                                const __m256i* columns,
-                                                                                __m128i shift) {
-        __m256i lowA, highA, lowB, highB;
-        mixFour(in, columns, shift, lowA, highA);
-        mixFour(in + 16, columns, shift, lowB, highB);
-        // [p0 p1 | p2 p3] and [p4 p5 | p6 p7] as 16-bit, then bytes [p0 p1 p4 p5 | p2 p3 p6 p7],
-        // and the quarters put in order.
-        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(lowA, highA), _mm256_packs_epi32(lowB, highB));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(bytes, 0xD8));
+                                                                                const Weights& weights) {
+        constexpr char z = -1;
+        const __m256i firstChannels = _mm256_setr_epi8(0, z, 1, z, 4, z, 5, z, 8, z, 9, z, 12, z, 13, z,  //
+                                                       0, z, 1, z, 4, z, 5, z, 8, z, 9, z, 12, z, 13, z);
+        const __m256i secondChannels = _mm256_setr_epi8(2, z, 3, z, 6, z, 7, z, 10, z, 11, z, 14, z, 15, z,  //
+                                                        2, z, 3, z, 6, z, 7, z, 10, z, 11, z, 14, z, 15, z);
+        const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                                    0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        const __m256i first = _mm256_shuffle_epi8(pixels, firstChannels);
+        const __m256i second = _mm256_shuffle_epi8(pixels, secondChannels);
+        __m256i channel[4];
+        for (int d = 0; d < 4; ++d) {
+            const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(first, weights.firstPair[d]),
+                                                 _mm256_madd_epi16(second, weights.secondPair[d]));
+            channel[d] = _mm256_sra_epi32(sum, weights.shift);
+        }
+        // Per half: the four pixels' channel 0, then 1, 2 and 3, as bytes.
+        const __m256i planes = _mm256_packus_epi16(_mm256_packs_epi32(channel[0], channel[1]),
+                                                   _mm256_packs_epi32(channel[2], channel[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_shuffle_epi8(planes, interleave));
     }
 
-    int16_t column_[4][4];
+    uint16_t entries_[4][4];
     int shift_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/imaging/vImageArguments.h"
 
@@ -94,6 +95,27 @@ vImage_Error vImageBoxConvolve_ARGB8888_Reference(const vImage_Buffer* src, cons
     error = vImageCheckBoxConvolvePixels(src, dest);
     if (error != kvImageNoError) return vImageReport(error, flags, function);
     boxConvolve(*src, *dest, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width);
+    return kvImageNoError;
+}
+
+vImage_Error vImageBoxConvolveThreeTimes_ARGB8888_Reference(const vImage_Buffer* src, const vImage_Buffer* dest,
+                                                            uint32_t kernel_height, uint32_t kernel_width,
+                                                            vImageRowsFinisher finish, void* context,
+                                                            vImage_Flags flags) {
+    constexpr const char* function = "vImageBoxConvolveThreeTimes_ARGB8888_Reference";
+    vImage_Error error = vImageCheckBoxConvolveThreeTimesShape(src, dest, kernel_height, kernel_width, flags);
+    if (error != kvImageNoError) return vImageReport(error, flags, function);
+    if (flags & kvImageGetTempBufferSize) return 0;
+    error = vImageCheckBoxConvolvePixels(src, dest);
+    if (error != kvImageNoError) return vImageReport(error, flags, function);
+    std::vector<uint8_t> firstPixels(src->width * 4 * src->height);
+    std::vector<uint8_t> secondPixels(firstPixels.size());
+    const vImage_Buffer first{firstPixels.data(), src->height, src->width, src->width * 4};
+    const vImage_Buffer second{secondPixels.data(), src->height, src->width, src->width * 4};
+    boxConvolve(*src, first, 0, 0, kernel_height, kernel_width);
+    boxConvolve(first, second, 0, 0, kernel_height, kernel_width);
+    boxConvolve(second, *dest, 0, 0, kernel_height, kernel_width);
+    if (finish) finish(context, dest);
     return kvImageNoError;
 }
 

@@ -13,6 +13,12 @@ vImage_Error vImageBoxConvolve_ARGB8888_Reference(const vImage_Buffer* src, cons
                                                   uint32_t kernel_width, const uint8_t* backgroundColor,
                                                   vImage_Flags flags);
 
+// Three reference box passes through pictures of its own, then finish on the whole destination.
+vImage_Error vImageBoxConvolveThreeTimes_ARGB8888_Reference(const vImage_Buffer* src, const vImage_Buffer* dest,
+                                                            uint32_t kernel_height, uint32_t kernel_width,
+                                                            vImageRowsFinisher finish, void* context,
+                                                            vImage_Flags flags);
+
 vImage_Error vImageMatrixMultiply_ARGB8888_Reference(const vImage_Buffer* src, const vImage_Buffer* dest,
                                                      const int16_t matrix[16], int32_t divisor,
                                                      const int16_t* pre_bias, const int32_t* post_bias,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "platform/imaging/vImage.h"
@@ -207,4 +208,102 @@ TEST(vImageBoxConvolve, RejectsBadArgumentsLikeTheReference) {
     TestBuffer inPlace = TestBuffer(6, 4).fillRandom(4);
     EXPECT_EQ(kvImageInvalidParameter, vImageBoxConvolve_ARGB8888(inPlace.get(), inPlace.get(), nullptr, 0, 0, 3, 3,
                                                                   nullptr, kvImageEdgeExtend));
+}
+
+namespace {
+
+// Flips every byte of the rows it is given and counts how often each row came by, so a test sees
+// that every row was finished once, in place, after all three passes.
+struct RecordingFinisher {
+    const vImage_Buffer* dest;
+    std::mutex mutex;
+    std::vector<int> timesFinished;
+
+    explicit RecordingFinisher(const vImage_Buffer* buffer) : dest(buffer), timesFinished(buffer->height) {}
+
+    static void finish(void* context, const vImage_Buffer* rows) {
+        auto& self = *static_cast<RecordingFinisher*>(context);
+        const auto first = static_cast<size_t>(static_cast<uint8_t*>(rows->data) - static_cast<uint8_t*>(self.dest->data)) /
+                           self.dest->rowBytes;
+        for (size_t y = 0; y < rows->height; ++y) {
+            uint8_t* row = static_cast<uint8_t*>(rows->data) + y * rows->rowBytes;
+            for (size_t i = 0; i < rows->width * 4; ++i) row[i] = static_cast<uint8_t>(row[i] ^ 0x5a);
+        }
+        const std::lock_guard lock(self.mutex);
+        for (size_t y = first; y < first + rows->height; ++y) ++self.timesFinished[y];
+    }
+};
+
+}  // namespace
+
+// The three passes run together, band by band on several threads for 64K pixels and more, and
+// equal three reference passes followed by the finishing step. Boxes taller than 257 rows, and
+// processors without AVX2, take three ordinary passes instead.
+TEST(vImageBoxConvolveThreeTimes, MatchesThreeReferencePassesAndFinishesEachRowOnce) {
+    const BoxCase cases[] = {
+        {1, 1, 3, 3},
+        {5, 3, 57, 57},
+        {9, 6, 3, 5, 4, 12},
+        {17, 17, 7, 13, 36, 4},
+        {37, 23, 35, 35},
+        {101, 7, 1, 35},
+        {64, 40, 35, 3, 0, 8},
+        {11, 300, 259, 3},
+        {9, 3, 1, 70001},
+        // Bands whose passes start above and below their own rows, and boxes taller than a band.
+        {1100, 64, 5, 3, 12, 0},
+        {1030, 70, 17, 3},
+        {1024, 96, 23, 1, 4, 4},
+    };
+    uint32_t seed = 500;
+    for (const BoxCase& c : cases) {
+        const TestBuffer src = TestBuffer(c.width, c.height, c.srcPadding).fillRandom(seed++);
+        const TestBuffer untouched = TestBuffer(c.width, c.height, c.destPadding).fillRandom(seed++);
+        TestBuffer reference = untouched;
+        RecordingFinisher referenceFinisher(reference.get());
+        ASSERT_EQ(kvImageNoError, vImageBoxConvolveThreeTimes_ARGB8888_Reference(
+                                      src.get(), reference.get(), c.kernelHeight, c.kernelWidth,
+                                      RecordingFinisher::finish, &referenceFinisher, kvImageEdgeExtend));
+        for (const vImageInstructionSet instructions : {vImageInstructionSet::avx2, vImageInstructionSet::baseline}) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kernel " << c.kernelHeight << "x"
+                                            << c.kernelWidth
+                                            << (instructions == vImageInstructionSet::baseline ? " baseline" : ""));
+            TestBuffer fast = untouched;
+            RecordingFinisher fastFinisher(fast.get());
+            vImageLimitInstructionSet(instructions);
+            const vImage_Error error = vImageBoxConvolveThreeTimes_ARGB8888(
+                src.get(), fast.get(), c.kernelHeight, c.kernelWidth, RecordingFinisher::finish, &fastFinisher,
+                kvImageEdgeExtend);
+            vImageLimitInstructionSet(vImageInstructionSet::avx2);
+            ASSERT_EQ(kvImageNoError, error);
+            EXPECT_EQ(reference.bytes(), fast.bytes());
+            EXPECT_EQ(std::vector<int>(c.height, 1), fastFinisher.timesFinished);
+        }
+    }
+}
+
+TEST(vImageBoxConvolveThreeTimes, RejectsBadArgumentsLikeTheReference) {
+    const TestBuffer src = TestBuffer(6, 4).fillRandom(3);
+    TestBuffer dest(6, 4);
+    TestBuffer shorter(6, 3);
+    struct Case {
+        vImage_Buffer* dest;
+        uint32_t kernel;
+        vImage_Flags flags;
+        vImage_Error expected;
+    };
+    const Case cases[] = {
+        {dest.get(), 2, kvImageEdgeExtend, kvImageInvalidKernelSize},
+        {dest.get(), 3, kvImageNoFlags, kvImageInvalidParameter},
+        {shorter.get(), 3, kvImageEdgeExtend, kvImageBufferSizeMismatch},
+        {dest.get(), 3, kvImageEdgeExtend | kvImageGetTempBufferSize, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, vImageBoxConvolveThreeTimes_ARGB8888(src.get(), c.dest, c.kernel, c.kernel, nullptr,
+                                                                   nullptr, c.flags));
+        EXPECT_EQ(c.expected, vImageBoxConvolveThreeTimes_ARGB8888_Reference(src.get(), c.dest, c.kernel, c.kernel,
+                                                                             nullptr, nullptr, c.flags));
+    }
+    EXPECT_EQ(kvImageInvalidParameter, vImageBoxConvolveThreeTimes_ARGB8888(src.get(), src.get(), 3, 3, nullptr,
+                                                                            nullptr, kvImageEdgeExtend));
 }
