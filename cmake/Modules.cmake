@@ -56,8 +56,5 @@ function(qb_test_program name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE QB_TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} qb_test_support GTest::gmock GTest::gtest_main)
-  # GoogleTest's and GoogleMock's headers cost every test file seconds to parse; parsed once per
-  # program they stop counting against a build on a machine with few cores.
-  target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QB_TEST=1")
 endfunction()
