@@ -40,6 +40,8 @@ endfunction()
 
 # A test program made of the .cpp files of its folder. With SCREENS it runs the storyboard: it
 # links every screen (qb_screens) and also proves that every scene of the storyboard loads in it.
+# Its tests find the files of their folder's fixtures/ through QB_TEST_FIXTURES_DIR, an absolute
+# path, rather than through __FILE__, which some build tools (Ninja) pass relative to the build.
 function(qb_test_program name)
   cmake_parse_arguments(ARG "SCREENS" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -52,6 +54,7 @@ function(qb_test_program name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE QB_TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} qb_test_support GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QB_TEST=1")
 endfunction()

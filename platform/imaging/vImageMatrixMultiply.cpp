@@ -11,6 +11,7 @@
 #include "platform/imaging/vImageArguments.h"
 #include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageReference.h"
+#include "platform/imaging/private/vImageTargetClones.h"
 #include "platform/imaging/vImageTiling.h"
 
 // Eight pixels at a time, one pixel per vector lane, in float arithmetic. That is exact here: every
@@ -19,14 +20,6 @@
 // path. A correctly rounded float quotient of two such integers never crosses an integer it should
 // not, so truncating it gives C's integer division. Matrices whose sums could reach 2^24 are rare
 // and take the plain loop.
-
-// The loader runs the resolver that picks a clone before ThreadSanitizer has started, and the
-// instrumented resolver crashes there; that build keeps the baseline version alone.
-#if defined(__SANITIZE_THREAD__)
-#define QB_TARGET_CLONES
-#else
-#define QB_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
 
 namespace {
 

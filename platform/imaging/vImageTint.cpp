@@ -3,6 +3,7 @@
 
 #include "platform/imaging/vImage.h"
 #include "platform/imaging/vImageArguments.h"
+#include "platform/imaging/private/vImageTargetClones.h"
 #include "platform/imaging/vImageTiling.h"
 
 // Eight pixels at a time, one channel per 16-bit lane: a byte times a byte plus the rounding term
@@ -27,8 +28,7 @@ public:
 
     // Compiled twice, for AVX2 and for the baseline; the loader picks the one the processor runs.
     // Both give the same bytes.
-    __attribute__((target_clones("avx2", "default"))) void tintRow(const uint8_t* in, uint8_t* out,
-                                                                   uint64_t width) const {
+    QB_TARGET_CLONES void tintRow(const uint8_t* in, uint8_t* out, uint64_t width) const {
         uint64_t x = 0;
         for (; x + 8 <= width; x += 8) tintEight(in + 4 * x, out + 4 * x);
         if (x < width) {

@@ -144,6 +144,10 @@ TEST_F(RunLoopTest, TimersFireEveryIntervalUntilInvalidatedAndDeadTimersCostNoTu
 }
 
 TEST(RunLoopDeathTest, UseFromAnotherThreadAborts) {
+    // Earlier tests of the same run leave the background queue's threads alive, and a child forked
+    // from a process with threads may not start one of its own (ThreadSanitizer refuses outright),
+    // so the child starts afresh from the program instead.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
             NSRunLoop::main().runOneTurn();

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kFixtures = std::string(QB_HOST_FIXTURES_DIR) + "/assets";
+const std::string kFixtures = std::string(QB_TEST_FIXTURES_DIR) + "/assets";
 
 // A PNG of the given pixel size filled with one grey level.
 void writePNG(const std::filesystem::path& path, CGSize pixels, CGFloat white) {

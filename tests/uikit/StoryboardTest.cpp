@@ -62,7 +62,7 @@ const auto detailRegistration =
     ClassRegistry::shared().registerClass<TestDetailController>("TestDetailController", "UIViewController");
 
 std::string fixturePath() {
-    return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "Test.storyboard.json").string();
+    return (std::filesystem::path(QB_TEST_FIXTURES_DIR) / "Test.storyboard.json").string();
 }
 
 nlohmann::json fixture() {
