@@ -1,9 +1,9 @@
-#include "platform/coreimage/CICellGrid.h"
+#include "platform/coreimage/private/CICellGrid.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/coreimage/CIPixelMath.h"
+#include "platform/coreimage/private/CIPixelMath.h"
 
 namespace {
 

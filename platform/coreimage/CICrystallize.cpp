@@ -1,4 +1,4 @@
-#include "platform/coreimage/CICellFilter.h"
+#include "platform/coreimage/private/CICellFilter.h"
 
 // Crystals: cells of side r laid from the centre, each with a seed at a jittered place inside it;
 // every pixel takes the colour of the source pixel under its nearest seed.

@@ -8,7 +8,7 @@
 #endif
 
 #include "platform/coreimage/CIFilter.h"
-#include "platform/coreimage/CIPixelMath.h"
+#include "platform/coreimage/private/CIPixelMath.h"
 
 // A blur along a line: every pixel is the mean of 2n + 1 samples taken one pixel apart along the
 // angle, n the rounded radius. Samples between pixel centres are bilinear, their positions and

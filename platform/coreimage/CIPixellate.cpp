@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/coreimage/CIFilter.h"
-#include "platform/coreimage/CIPixelMath.h"
+#include "platform/coreimage/private/CIPixelMath.h"
 
 // Square blocks of side s laid from the centre c: every pixel takes the mean of the pixels whose
 // centres share its block.

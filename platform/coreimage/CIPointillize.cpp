@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "platform/coreimage/CICellFilter.h"
-#include "platform/coreimage/CIPixelMath.h"
+#include "platform/coreimage/private/CICellFilter.h"
+#include "platform/coreimage/private/CIPixelMath.h"
 
 // Dots of radius r on paper: cells of side 2r laid from the centre, each with a seed jittered by up
 // to half a radius around the cell's middle. A pixel within r of its nearest seed takes the colour of

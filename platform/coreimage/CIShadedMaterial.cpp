@@ -7,7 +7,7 @@
 #endif
 
 #include "platform/coreimage/CIFilter.h"
-#include "platform/coreimage/CIPixelMath.h"
+#include "platform/coreimage/private/CIPixelMath.h"
 
 // Relief shading: the source's luminance is a height field; its slope gives a surface normal, and
 // the normal picks the colour of the shading image (a sphere picture, typically) at the matching

@@ -1,4 +1,4 @@
-#include "platform/graphics/BitmapOrientation.h"
+#include "platform/graphics/private/BitmapOrientation.h"
 
 #include <cstring>
 

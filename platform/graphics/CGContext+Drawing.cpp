@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/graphics/CGContext.h"
-#include "platform/graphics/CapsuleRasterizer.h"
+#include "platform/graphics/private/CapsuleRasterizer.h"
 #include "platform/graphics/private/CGContext+State.h"
 #include "platform/graphics/private/CairoBlendMode.h"
 #include "platform/graphics/private/CairoImageSource.h"

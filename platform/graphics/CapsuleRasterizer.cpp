@@ -1,4 +1,4 @@
-#include "platform/graphics/CapsuleRasterizer.h"
+#include "platform/graphics/private/CapsuleRasterizer.h"
 
 #include <algorithm>
 #include <cmath>

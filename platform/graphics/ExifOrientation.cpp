@@ -1,4 +1,4 @@
-#include "platform/graphics/ExifOrientation.h"
+#include "platform/graphics/private/ExifOrientation.h"
 
 #include <libexif/exif-data.h>
 

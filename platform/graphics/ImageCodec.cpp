@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/foundation/NSLog.h"
-#include "platform/graphics/BitmapOrientation.h"
-#include "platform/graphics/JpegCodec.h"
-#include "platform/graphics/PngCodec.h"
+#include "platform/graphics/private/BitmapOrientation.h"
+#include "platform/graphics/private/JpegCodec.h"
+#include "platform/graphics/private/PngCodec.h"
 
 namespace {
 

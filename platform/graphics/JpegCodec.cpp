@@ -1,4 +1,4 @@
-#include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/private/JpegCodec.h"
 
 #include <turbojpeg.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/foundation/NSLog.h"
-#include "platform/graphics/BitmapOrientation.h"
-#include "platform/graphics/ExifOrientation.h"
+#include "platform/graphics/private/BitmapOrientation.h"
+#include "platform/graphics/private/ExifOrientation.h"
 
 namespace {
 

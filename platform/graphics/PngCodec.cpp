@@ -1,4 +1,4 @@
-#include "platform/graphics/PngCodec.h"
+#include "platform/graphics/private/PngCodec.h"
 
 #include <png.h>
 

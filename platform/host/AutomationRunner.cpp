@@ -7,10 +7,10 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/ImageCodec.h"
-#include "platform/host/AutomationScript.h"
-#include "platform/host/AutomationTargetResolver.h"
+#include "platform/host/private/AutomationScript.h"
+#include "platform/host/private/AutomationTargetResolver.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/host/ViewTreeDump.h"
+#include "platform/host/private/ViewTreeDump.h"
 #include "platform/uikit/DeviceProfile.h"
 
 namespace {

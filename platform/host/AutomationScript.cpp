@@ -1,4 +1,4 @@
-#include "platform/host/AutomationScript.h"
+#include "platform/host/private/AutomationScript.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "platform/host/AutomationTargetResolver.h"
+#include "platform/host/private/AutomationTargetResolver.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/host/ViewInspector.h"
+#include "platform/host/private/ViewInspector.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
 

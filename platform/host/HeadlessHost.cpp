@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
-#include "platform/host/KeyboardInput.h"
+#include "platform/host/private/KeyboardInput.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UITouchDispatcher.h"
 #include "platform/uikit/UIWindow.h"

@@ -1,4 +1,4 @@
-#include "platform/host/KeyboardInput.h"
+#include "platform/host/private/KeyboardInput.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "platform/host/ViewInspector.h"
+#include "platform/host/private/ViewInspector.h"
 
 #include <cxxabi.h>
 

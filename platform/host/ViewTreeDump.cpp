@@ -1,8 +1,8 @@
-#include "platform/host/ViewTreeDump.h"
+#include "platform/host/private/ViewTreeDump.h"
 
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
-#include "platform/host/ViewInspector.h"
+#include "platform/host/private/ViewInspector.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/UIWindow.h"
 

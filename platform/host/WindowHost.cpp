@@ -12,7 +12,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/host/ApplicationSession.h"
-#include "platform/host/KeyboardInput.h"
+#include "platform/host/private/KeyboardInput.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIPasteboard.h"

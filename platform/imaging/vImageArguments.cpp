@@ -1,4 +1,4 @@
-#include "platform/imaging/vImageArguments.h"
+#include "platform/imaging/private/vImageArguments.h"
 
 #include <string>
 

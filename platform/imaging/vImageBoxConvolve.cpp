@@ -12,8 +12,8 @@
 
 #include "platform/graphics/PixelBufferPool.h"
 #include "platform/imaging/vImage.h"
-#include "platform/imaging/vImageArguments.h"
-#include "platform/imaging/vImageInstructionSet.h"
+#include "platform/imaging/private/vImageArguments.h"
+#include "platform/imaging/private/vImageInstructionSet.h"
 #include "platform/imaging/vImageTiling.h"
 
 // The box sum is separable and slides. For each output row the column sums (the kernel_height

@@ -5,7 +5,7 @@
 
 #include "platform/foundation/NSLog.h"
 #include "platform/imaging/vImage.h"
-#include "platform/imaging/vImageArguments.h"
+#include "platform/imaging/private/vImageArguments.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/imaging/vImageInstructionSet.h"
+#include "platform/imaging/private/vImageInstructionSet.h"
 
 #include <algorithm>
 #include <atomic>

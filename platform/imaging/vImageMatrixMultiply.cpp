@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/imaging/vImage.h"
-#include "platform/imaging/vImageArguments.h"
-#include "platform/imaging/vImageInstructionSet.h"
+#include "platform/imaging/private/vImageArguments.h"
+#include "platform/imaging/private/vImageInstructionSet.h"
 #include "platform/imaging/vImageReference.h"
 #include "platform/imaging/private/vImageTargetClones.h"
 #include "platform/imaging/vImageTiling.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/imaging/vImageArguments.h"
+#include "platform/imaging/private/vImageArguments.h"
 
 namespace {
 

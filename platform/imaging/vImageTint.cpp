@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/imaging/vImage.h"
-#include "platform/imaging/vImageArguments.h"
+#include "platform/imaging/private/vImageArguments.h"
 #include "platform/imaging/private/vImageTargetClones.h"
 #include "platform/imaging/vImageTiling.h"
 

@@ -1,4 +1,4 @@
-#include "platform/messageui/MailActivity.h"
+#include "platform/messageui/private/MailActivity.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/messageui/MailBodyView.h"
+#include "platform/messageui/private/MailBodyView.h"
 
 #include <algorithm>
 

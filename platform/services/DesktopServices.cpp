@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/services/GioDesktopServices.h"
+#include "platform/services/private/GioDesktopServices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/services/DeviceToken.h"
+#include "platform/services/private/DeviceToken.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -12,7 +12,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
-#include "platform/services/PrivateStorage.h"
+#include "platform/services/private/PrivateStorage.h"
 
 namespace {
 

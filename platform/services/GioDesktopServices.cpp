@@ -1,4 +1,4 @@
-#include "platform/services/GioDesktopServices.h"
+#include "platform/services/private/GioDesktopServices.h"
 
 #include <gio/gio.h>
 
@@ -8,7 +8,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/services/CupsPrinting.h"
-#include "platform/services/SendmailTransport.h"
+#include "platform/services/private/SendmailTransport.h"
 #include "platform/foundation/NSURL.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/services/PrivateStorage.h"
+#include "platform/services/private/PrivateStorage.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -25,7 +25,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
-#include "platform/services/PrivateStorage.h"
+#include "platform/services/private/PrivateStorage.h"
 
 namespace {
 

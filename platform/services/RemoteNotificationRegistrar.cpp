@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/foundation/NSError.h"
-#include "platform/services/DeviceToken.h"
+#include "platform/services/private/DeviceToken.h"
 #include "platform/services/UNUserNotificationCenter.h"
 
 RemoteNotificationRegistrar& RemoteNotificationRegistrar::shared() {

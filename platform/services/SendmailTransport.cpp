@@ -1,4 +1,4 @@
-#include "platform/services/SendmailTransport.h"
+#include "platform/services/private/SendmailTransport.h"
 
 #include <fcntl.h>
 #include <poll.h>

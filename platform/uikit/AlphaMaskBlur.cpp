@@ -1,4 +1,4 @@
-#include "platform/uikit/AlphaMaskBlur.h"
+#include "platform/uikit/private/AlphaMaskBlur.h"
 
 #include <cmath>
 #include <vector>

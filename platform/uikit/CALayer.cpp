@@ -1,7 +1,7 @@
 #include "platform/uikit/CALayer.h"
 
 #include "platform/uikit/UIView.h"
-#include "platform/uikit/UIViewAnimationEngine.h"
+#include "platform/uikit/private/UIViewAnimationEngine.h"
 #include "platform/uikit/UIViewRenderer.h"
 #include "platform/uikit/private/LayerShapeMask.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/uikit/AlphaMaskBlur.h"
+#include "platform/uikit/private/AlphaMaskBlur.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/uikit/PhotoLibraryCell.h"
+#include "platform/uikit/private/PhotoLibraryCell.h"
 
 #include "platform/graphics/UIColor.h"
 #include "platform/uikit/UIFont.h"

@@ -1,4 +1,4 @@
-#include "platform/uikit/PhotoLibraryThumbnails.h"
+#include "platform/uikit/private/PhotoLibraryThumbnails.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,10 +1,10 @@
-#include "platform/uikit/PhotoLibraryView.h"
+#include "platform/uikit/private/PhotoLibraryView.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/UIColor.h"
-#include "platform/uikit/PhotoLibraryCell.h"
+#include "platform/uikit/private/PhotoLibraryCell.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UICollectionView.h"
 #include "platform/uikit/UIFont.h"

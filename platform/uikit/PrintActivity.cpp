@@ -1,4 +1,4 @@
-#include "platform/uikit/PrintActivity.h"
+#include "platform/uikit/private/PrintActivity.h"
 
 #include <algorithm>
 #include <functional>

@@ -11,7 +11,7 @@
 #include "platform/foundation/UniqueFile.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/uikit/CALayer.h"
-#include "platform/uikit/PrintPageDocument.h"
+#include "platform/uikit/private/PrintPageDocument.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIFont.h"
 #include "platform/uikit/UILabel.h"

@@ -1,4 +1,4 @@
-#include "platform/uikit/PrintPageDocument.h"
+#include "platform/uikit/private/PrintPageDocument.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

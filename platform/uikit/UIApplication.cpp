@@ -17,7 +17,7 @@
 #include "platform/services/UNNotificationContent.h"
 #include "platform/services/UNUserNotificationCenter.h"
 #include "platform/uikit/UIAlertController.h"
-#include "platform/uikit/UIApplicationBannerView.h"
+#include "platform/uikit/private/UIApplicationBannerView.h"
 #include "platform/uikit/UIWindow.h"
 
 namespace {

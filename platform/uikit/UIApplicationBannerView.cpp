@@ -1,4 +1,4 @@
-#include "platform/uikit/UIApplicationBannerView.h"
+#include "platform/uikit/private/UIApplicationBannerView.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "platform/uikit/UIGestureArena.h"
+#include "platform/uikit/private/UIGestureArena.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/uikit/UIGestureArena.h"
+#include "platform/uikit/private/UIGestureArena.h"
 #include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIView.h"
 

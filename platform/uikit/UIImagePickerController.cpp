@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/uikit/PhotoLibraryCell.h"
-#include "platform/uikit/PhotoLibraryThumbnails.h"
-#include "platform/uikit/PhotoLibraryView.h"
+#include "platform/uikit/private/PhotoLibraryCell.h"
+#include "platform/uikit/private/PhotoLibraryThumbnails.h"
+#include "platform/uikit/private/PhotoLibraryView.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"

@@ -8,7 +8,7 @@
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
-#include "platform/uikit/UIViewControllerTransition.h"
+#include "platform/uikit/private/UIViewControllerTransition.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/uikit/UIPrintInteractionController.h"
 
-#include "platform/uikit/PrintActivity.h"
+#include "platform/uikit/private/PrintActivity.h"
 #include "platform/uikit/PrintOptionsViewController.h"
 #include "platform/uikit/UIActivity.h"
 #include "platform/uikit/UIApplication.h"

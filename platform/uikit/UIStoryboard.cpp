@@ -7,7 +7,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/uikit/ClassRegistry.h"
 #include "platform/uikit/UINavigationController.h"
-#include "platform/uikit/UIStoryboardChecker.h"
+#include "platform/uikit/private/UIStoryboardChecker.h"
 #include "platform/uikit/UIStoryboardSceneBuilder.h"
 #include "platform/uikit/UIStoryboardSegue.h"
 #include "platform/uikit/UIViewController.h"

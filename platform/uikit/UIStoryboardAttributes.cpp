@@ -1,4 +1,4 @@
-#include "platform/uikit/UIStoryboardAttributes.h"
+#include "platform/uikit/private/UIStoryboardAttributes.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "platform/uikit/UIStoryboardChecker.h"
+#include "platform/uikit/private/UIStoryboardChecker.h"
 
 #include <set>
 
 #include "platform/uikit/ClassRegistry.h"
-#include "platform/uikit/UIStoryboardAttributes.h"
+#include "platform/uikit/private/UIStoryboardAttributes.h"
 #include "platform/uikit/UIStoryboardSceneBuilder.h"
 
 using nlohmann::json;

@@ -10,7 +10,7 @@
 #include "platform/uikit/UICollectionView.h"
 #include "platform/uikit/UICollectionViewCell.h"
 #include "platform/uikit/UIScreen.h"
-#include "platform/uikit/UIStoryboardAttributes.h"
+#include "platform/uikit/private/UIStoryboardAttributes.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Clock.h"
-#include "platform/uikit/UIGestureArena.h"
+#include "platform/uikit/private/UIGestureArena.h"
 #include "platform/uikit/UIGestureRecognizerDelegate.h"
 #include "platform/uikit/UIPinchGestureRecognizer.h"
 #include "platform/uikit/UITouch.h"

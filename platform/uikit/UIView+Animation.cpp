@@ -1,5 +1,5 @@
 #include "platform/uikit/UIView.h"
-#include "platform/uikit/UIViewAnimationEngine.h"
+#include "platform/uikit/private/UIViewAnimationEngine.h"
 
 void UIView::animateWithDuration(double duration, std::function<void()> animations) {
     UIViewAnimationEngine::shared().animate(duration, 0, 0, animations, nullptr);

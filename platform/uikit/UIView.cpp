@@ -13,8 +13,8 @@
 #include "platform/uikit/CALayer.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIGestureRecognizer.h"
-#include "platform/uikit/UIViewAnimationRegistry.h"
-#include "platform/uikit/UIViewConstraintLayout.h"
+#include "platform/uikit/private/UIViewAnimationRegistry.h"
+#include "platform/uikit/private/UIViewConstraintLayout.h"
 #include "platform/uikit/UIViewRenderer.h"
 #include "platform/uikit/UIWindow.h"
 

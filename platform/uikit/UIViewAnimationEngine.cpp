@@ -1,4 +1,4 @@
-#include "platform/uikit/UIViewAnimationEngine.h"
+#include "platform/uikit/private/UIViewAnimationEngine.h"
 
 #include <cmath>
 
@@ -7,9 +7,9 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/uikit/UIView.h"
-#include "platform/uikit/UIViewAnimationGroup.h"
-#include "platform/uikit/UIViewAnimationLayerState.h"
-#include "platform/uikit/UIViewAnimationRegistry.h"
+#include "platform/uikit/private/UIViewAnimationGroup.h"
+#include "platform/uikit/private/UIViewAnimationLayerState.h"
+#include "platform/uikit/private/UIViewAnimationRegistry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/uikit/UIViewAnimationLayerState.h"
+#include "platform/uikit/private/UIViewAnimationLayerState.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/uikit/UIViewAnimationRegistry.h"
+#include "platform/uikit/private/UIViewAnimationRegistry.h"
 
 #include <mutex>
 #include <unordered_map>

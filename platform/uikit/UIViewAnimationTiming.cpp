@@ -1,4 +1,4 @@
-#include "platform/uikit/UIViewAnimationTiming.h"
+#include "platform/uikit/private/UIViewAnimationTiming.h"
 
 #include <algorithm>
 #include <cmath>

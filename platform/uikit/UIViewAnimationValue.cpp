@@ -1,4 +1,4 @@
-#include "platform/uikit/UIViewAnimationValue.h"
+#include "platform/uikit/private/UIViewAnimationValue.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/uikit/UIViewConstraintLayout.h"
+#include "platform/uikit/private/UIViewConstraintLayout.h"
 
 #include <algorithm>
 #include <optional>

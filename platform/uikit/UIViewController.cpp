@@ -15,7 +15,7 @@
 #include "platform/uikit/UIPopoverPresentationController.h"
 #include "platform/uikit/UIStoryboardSegue.h"
 #include "platform/uikit/UIView.h"
-#include "platform/uikit/UIViewControllerTransition.h"
+#include "platform/uikit/private/UIViewControllerTransition.h"
 #include "platform/uikit/UIWindow.h"
 
 namespace {

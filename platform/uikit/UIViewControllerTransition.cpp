@@ -1,4 +1,4 @@
-#include "platform/uikit/UIViewControllerTransition.h"
+#include "platform/uikit/private/UIViewControllerTransition.h"
 
 #include "platform/uikit/UIView.h"
 

@@ -17,7 +17,7 @@
 #include "platform/services/NSUserDefaults.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIImage+Assets.h"
-#include "platform/uikit/PhotoLibraryView.h"
+#include "platform/uikit/private/PhotoLibraryView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImagePickerController.h"
 #include "platform/uikit/UIImageView.h"

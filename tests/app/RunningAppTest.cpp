@@ -24,7 +24,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIWindow.h"
-#include "platform/uikit/UIApplicationBannerView.h"
+#include "platform/uikit/private/UIApplicationBannerView.h"
 #include "tests/support/TempDirectory.h"
 
 namespace {

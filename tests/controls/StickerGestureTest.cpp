@@ -1,7 +1,7 @@
 #include <numbers>
 
 #include "platform/uikit/CALayer.h"
-#include "platform/uikit/UIViewAnimationEngine.h"
+#include "platform/uikit/private/UIViewAnimationEngine.h"
 #include "tests/controls/StickerTestFixture.h"
 
 namespace {

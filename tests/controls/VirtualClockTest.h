@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
-#include "platform/uikit/UIViewAnimationEngine.h"
+#include "platform/uikit/private/UIViewAnimationEngine.h"
 
 // A test on the virtual clock that lets the bubble's state animations run out before the next
 // test starts, so no test sees another's animations on screen.

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/coreimage/CICellGrid.h"
+#include "platform/coreimage/private/CICellGrid.h"
 #include "platform/coreimage/CIContext.h"
-#include "platform/coreimage/CIPixelMath.h"
+#include "platform/coreimage/private/CIPixelMath.h"
 #include "tests/coreimage/FilterFixtures.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/uikit/UIStoryboard.h"
 #include "platform/uikit/UIStoryboardSegue.h"
 #include "platform/uikit/UITouchDispatcher.h"
-#include "platform/uikit/UIViewAnimationEngine.h"
+#include "platform/uikit/private/UIViewAnimationEngine.h"
 #include "platform/uikit/UIWindow.h"
 
 // Whether two pictures have the same pixel size and the same bytes.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/AutomationScript.h"
+#include "platform/host/private/AutomationScript.h"
 
 namespace {
 

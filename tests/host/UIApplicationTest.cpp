@@ -7,7 +7,7 @@
 #include "platform/services/RemoteNotificationRegistrar.h"
 #include "platform/services/UNNotificationResponse.h"
 #include "platform/services/UNUserNotificationCenter.h"
-#include "platform/uikit/UIApplicationBannerView.h"
+#include "platform/uikit/private/UIApplicationBannerView.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/imaging/vImage.h"
-#include "platform/imaging/vImageInstructionSet.h"
+#include "platform/imaging/private/vImageInstructionSet.h"
 #include "platform/imaging/vImageReference.h"
 #include "tests/imaging/TestBuffer.h"
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/messageui/MFMailComposeViewController.h"
-#include "platform/messageui/MailBodyView.h"
+#include "platform/messageui/private/MailBodyView.h"
 #include "platform/services/NSUserDefaults.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIButton.h"

@@ -5,7 +5,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSRunLoop.h"
-#include "platform/services/DeviceToken.h"
+#include "platform/services/private/DeviceToken.h"
 #include "platform/services/PushMessagingClient.h"
 #include "platform/services/PushSender.h"
 #include "platform/services/RemoteNotificationRegistrar.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/services/NSUserDefaults.h"
-#include "platform/services/SendmailTransport.h"
+#include "platform/services/private/SendmailTransport.h"
 #include "tests/services/ServiceTestHelpers.h"
 #include "tests/support/RecordingMailProgram.h"
 

@@ -7,7 +7,7 @@
 #include "platform/uikit/UIStoryboard.h"
 #include "platform/uikit/UITextView.h"
 #include "platform/uikit/UITouchDispatcher.h"
-#include "platform/uikit/UIViewAnimationEngine.h"
+#include "platform/uikit/private/UIViewAnimationEngine.h"
 
 namespace {
 

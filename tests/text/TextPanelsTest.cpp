@@ -3,7 +3,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UISlider.h"
-#include "platform/uikit/UIViewAnimationEngine.h"
+#include "platform/uikit/private/UIViewAnimationEngine.h"
 #include "tests/text/TextEditorFixture.h"
 
 namespace {

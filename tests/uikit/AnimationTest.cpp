@@ -10,8 +10,8 @@
 #include "platform/uikit/CALayer.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIView.h"
-#include "platform/uikit/UIViewAnimationEngine.h"
-#include "platform/uikit/UIViewAnimationTiming.h"
+#include "platform/uikit/private/UIViewAnimationEngine.h"
+#include "platform/uikit/private/UIViewAnimationTiming.h"
 
 namespace {
 

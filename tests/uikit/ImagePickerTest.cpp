@@ -9,8 +9,8 @@
 
 #include "platform/graphics/ImageCodec.h"
 #include "platform/uikit/PhotoAlbum.h"
-#include "platform/uikit/PhotoLibraryCell.h"
-#include "platform/uikit/PhotoLibraryView.h"
+#include "platform/uikit/private/PhotoLibraryCell.h"
+#include "platform/uikit/private/PhotoLibraryView.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"

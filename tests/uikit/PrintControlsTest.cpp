@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/uikit/PrintPageDocument.h"
+#include "platform/uikit/private/PrintPageDocument.h"
 #include "platform/uikit/UIStepper.h"
 #include "platform/uikit/UISwitch.h"
 #include "tests/support/PdfInspection.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/coreimage/CICellGrid.h"
+#include "platform/coreimage/private/CICellGrid.h"
 #include "platform/coreimage/CIFilter.h"
 #include "platform/coreimage/CIKernel.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/uikit/CALayer.h"
-#include "platform/uikit/UIViewAnimationGroup.h"
-#include "platform/uikit/UIViewAnimationTiming.h"
-#include "platform/uikit/UIViewAnimationValue.h"
+#include "platform/uikit/private/UIViewAnimationGroup.h"
+#include "platform/uikit/private/UIViewAnimationTiming.h"
+#include "platform/uikit/private/UIViewAnimationValue.h"
 
 // The animations running on one view's layer, which its presentation modifier applies. It keeps
 // the view alive until they are over, so a view that its owner lets go of mid-animation still

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/AutomationScript.h"
+#include "platform/host/private/AutomationScript.h"
 
 class UIView;
 class UIWindow;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/coreimage/CIPixelMath.h"
+#include "platform/coreimage/private/CIPixelMath.h"
 
 // The jittered grid under the crystallize and pointillize filters: square cells of a side laid from
 // the centre, one seed in each, and for every pixel the nearest seed among the 3 x 3 cells around

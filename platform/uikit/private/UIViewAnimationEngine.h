@@ -9,7 +9,7 @@
 
 #include "platform/uikit/CALayer.h"
 #include "platform/uikit/UIViewAnimationOptions.h"
-#include "platform/uikit/UIViewAnimationValue.h"
+#include "platform/uikit/private/UIViewAnimationValue.h"
 
 class NSRunLoopTimer;
 class UIViewAnimationLayerState;
