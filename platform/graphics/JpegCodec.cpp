@@ -103,12 +103,11 @@ bool isStartOfFrame(uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// Whether libjpeg must hold the coefficients of the whole full-size image before it can hand out a
-// row, scaled or not: progressive files, and files whose first scan carries only some of the
-// components. Walks the segments up to the first scan; malformed data is left to the decoder.
-bool buffersWholeImage(const uint8_t* bytes, size_t length) {
-    bool progressive = false;
-    unsigned components = 0;
+// Calls visit(marker, position) for each segment of the file's header, up to and including the
+// first scan's, while visit answers true; the segment's length field starts at position + 2.
+// Malformed data ends the walk and is left to the decoder.
+template <class Visit>
+void walkHeaderSegments(const uint8_t* bytes, size_t length, Visit visit) {
     size_t position = 2;
     while (position + 4 < length && bytes[position] == 0xFF) {
         const uint8_t marker = bytes[position + 1];
@@ -116,33 +115,39 @@ bool buffersWholeImage(const uint8_t* bytes, size_t length) {
             ++position;
             continue;
         }
+        if (!visit(marker, position) || marker == 0xDA) return;
+        position += 2 + (size_t{bytes[position + 2]} << 8 | bytes[position + 3]);
+    }
+}
+
+// Whether libjpeg must hold the coefficients of the whole full-size image before it can hand out a
+// row, scaled or not: progressive files, and files whose first scan carries only some of the
+// components.
+bool buffersWholeImage(const uint8_t* bytes, size_t length) {
+    bool progressive = false;
+    bool partialFirstScan = false;
+    unsigned components = 0;
+    walkHeaderSegments(bytes, length, [&](uint8_t marker, size_t position) {
         if (isStartOfFrame(marker) && position + 9 < length) {
             progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             components = bytes[position + 9];
         }
-        if (marker == 0xDA) return progressive || bytes[position + 4] < components;
-        position += 2 + (size_t{bytes[position + 2]} << 8 | bytes[position + 3]);
-    }
-    return progressive;
+        if (marker == 0xDA) partialFirstScan = bytes[position + 4] < components;
+        return true;
+    });
+    return progressive || partialFirstScan;
 }
 
 // Whether the file carries Adobe's APP14 segment. Files that carry it (Photoshop's, and libjpeg's
 // own) store CMYK inverted, 255 meaning no ink; files without it store the amount of ink.
 bool hasAdobeSegment(const uint8_t* bytes, size_t length) {
-    size_t position = 2;
-    while (position + 4 < length && bytes[position] == 0xFF) {
-        const uint8_t marker = bytes[position + 1];
-        if (marker == 0xFF) {
-            ++position;
-            continue;
-        }
-        if (marker == 0xDA) return false;
-        if (marker == 0xEE && position + 9 < length && std::equal(bytes + position + 4, bytes + position + 9, "Adobe")) {
-            return true;
-        }
-        position += 2 + (size_t{bytes[position + 2]} << 8 | bytes[position + 3]);
-    }
-    return false;
+    bool found = false;
+    walkHeaderSegments(bytes, length, [&](uint8_t marker, size_t position) {
+        found = marker == 0xEE && position + 9 < length &&
+                std::equal(bytes + position + 4, bytes + position + 9, "Adobe");
+        return !found;
+    });
+    return found;
 }
 
 // Decodes a CMYK or YCCK file to CMYK and turns the inks into light: each channel is the paper's
