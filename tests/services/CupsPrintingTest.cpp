@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <regex>
 #include <string>
 #include <thread>
@@ -59,14 +60,20 @@ TEST_F(CupsPrintingTest, AThreadThatAskedAnEarlierSchedulerAsksTheCurrentOne) {
         for (const auto& destination : CupsPrinting::destinations()) found.push_back(destination.name);
         return found;
     };
+    std::promise<void> firstListed, schedulerReplaced;
     std::thread worker([&] {
         seen.push_back(names());
-        scheduler.reset();
-        scheduler.emplace();
-        if (scheduler->isRunning() && scheduler->addQueue("Second")) seen.push_back(names());
+        firstListed.set_value();
+        schedulerReplaced.get_future().wait();
+        seen.push_back(names());
     });
+    firstListed.get_future().wait();
+    scheduler.reset();
+    scheduler.emplace();
+    const bool replaced = scheduler->isRunning() && scheduler->addQueue("Second");
+    schedulerReplaced.set_value();
     worker.join();
-    ASSERT_TRUE(scheduler->isRunning()) << scheduler->problem();
+    ASSERT_TRUE(replaced) << scheduler->problem();
     EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"First"}, {"Second"}}));
 }
 
