@@ -24,11 +24,20 @@ struct DesktopApplication {
     bool operator==(const DesktopApplication&) const = default;
 };
 
+// A page size in points (1/72 inch).
+struct PrintMediaSize {
+    double width = 0;
+    double height = 0;
+
+    // ISO A4, the page of a destination that names no media of its own.
+    static PrintMediaSize a4() { return {595.2755905511812, 841.8897637795276}; }
+};
+
 // A printer the print sheet can offer.
 struct PrintDestination {
     std::string name;
     bool isDefault = false;
-    std::string media;  // the destination's default media, such as "iso_a4_210x297mm"; may be empty
+    PrintMediaSize mediaSize = PrintMediaSize::a4();  // the page of the destination's default media
 };
 
 // A document ready to print (a PDF file) and how to print it.
@@ -85,7 +94,8 @@ public:
     // Hands a URL to the default application of its scheme.
     virtual void openURL(const std::string& url, std::function<void(bool launched)> completion) = 0;
 
-    virtual std::vector<PrintDestination> printDestinations() = 0;
+    // The printers there are; none when the printing system cannot be reached in time.
+    virtual void printDestinations(std::function<void(const std::vector<PrintDestination>&)> completion) = 0;
     virtual void printDocument(const PrintRequest& request, std::function<void(const PrintResult&)> completion) = 0;
 
     virtual bool canSendMail() = 0;

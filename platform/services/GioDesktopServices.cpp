@@ -7,7 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSRunLoop.h"
-#include "platform/services/CupsPrinting.h"
+#include "platform/services/private/CupsPrinting.h"
 #include "platform/services/private/SendmailTransport.h"
 #include "platform/foundation/NSURL.h"
 
@@ -115,7 +115,9 @@ void GioDesktopServices::openURL(const std::string& url, std::function<void(bool
     answerOnMainQueue(std::move(completion), launched);
 }
 
-std::vector<PrintDestination> GioDesktopServices::printDestinations() { return CupsPrinting::destinations(); }
+void GioDesktopServices::printDestinations(std::function<void(const std::vector<PrintDestination>&)> completion) {
+    CupsPrinting::listDestinations(std::move(completion));
+}
 
 void GioDesktopServices::printDocument(const PrintRequest& request, std::function<void(const PrintResult&)> completion) {
     CupsPrinting::printDocument(request, std::move(completion));

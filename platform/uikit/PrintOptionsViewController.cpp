@@ -66,16 +66,8 @@ std::optional<std::string> writeTemporaryDocument(const NSData& pdf, const std::
 PrintOptionsViewController::PrintOptionsViewController(const std::shared_ptr<UIPrintInteractionController>& controller,
                                                        UIImagePtr item, std::shared_ptr<UIPrintInfo> info,
                                                        bool showsPageRange)
-    : controller_(controller),
-      item_(std::move(item)),
-      info_(std::move(info)),
-      showsPageRange_(showsPageRange),
-      printers_(DesktopServices::shared().printDestinations()) {
+    : controller_(controller), item_(std::move(item)), info_(std::move(info)), showsPageRange_(showsPageRange) {
     setModalPresentationStyle(UIModalPresentationOverFullScreen);
-    for (const auto& printer : printers_) {
-        if (printer.isDefault || printer.name == info_->printerID()) chosenPrinter_ = printer.name;
-    }
-    if (chosenPrinter_.empty() && !printers_.empty()) chosenPrinter_ = printers_.front().name;
 }
 
 void PrintOptionsViewController::loadView() {
@@ -90,29 +82,16 @@ void PrintOptionsViewController::loadView() {
     panel_ = std::make_shared<UIView>();
     panel_->setBackgroundColor(UIColor::colorWithWhite(0.97, 1));
     panel_->layer()->setCornerRadius(14);
-
-    CGFloat y = margin;
-    auto title = makeLabel("Print Options", CGRectMake(margin, y, inner, 24), UIFont::boldSystemFontOfSize(17));
+    auto title = makeLabel("Print Options", CGRectMake(margin, margin, inner, 24), UIFont::boldSystemFontOfSize(17));
     title->setTextAlignment(NSTextAlignmentCenter);
     panel_->addSubview(title);
-    y += 32;
-    panel_->addSubview(makeLabel("Printer", CGRectMake(margin, y, inner, 20), UIFont::boldSystemFontOfSize(13)));
-    y += 20;
-    std::vector<std::string> titles;
-    for (const auto& printer : printers_) titles.push_back(printer.name);
-    titles.push_back(saveAsPDFTitle);
-    for (const auto& name : titles) {
-        auto button = makeButton(name, CGRectMake(margin, y, inner, 36), UIFont::systemFontOfSize(15));
-        button->addTarget(self, &PrintOptionsViewController::destinationTapped, UIControlEventTouchUpInside);
-        panel_->addSubview(button);
-        destinationButtons_.push_back(button);
-        y += 36;
-    }
-    y += 8;
+    panel_->addSubview(makeLabel("Printer", CGRectMake(margin, margin + 32, inner, 20), UIFont::boldSystemFontOfSize(13)));
 
+    optionsRows_ = std::make_shared<UIView>();
+    CGFloat y = 8;
     const UIFontPtr rowFont = UIFont::systemFontOfSize(15);
     copiesLabel_ = makeLabel(copiesText(1), CGRectMake(margin, y, inner / 2, rowHeight), rowFont);
-    panel_->addSubview(copiesLabel_);
+    optionsRows_->addSubview(copiesLabel_);
     copiesStepper_ = std::make_shared<UIStepper>();
     copiesStepper_->setMinimumValue(1);
     copiesStepper_->setMaximumValue(mostCopies);
@@ -120,45 +99,94 @@ void PrintOptionsViewController::loadView() {
     copiesStepper_->setFrame(CGRectMake(margin + inner - UIStepper::defaultWidth, y + (rowHeight - UIStepper::defaultHeight) / 2,
                                         UIStepper::defaultWidth, UIStepper::defaultHeight));
     copiesStepper_->addTarget(self, &PrintOptionsViewController::copiesChanged, UIControlEventValueChanged);
-    panel_->addSubview(copiesStepper_);
+    optionsRows_->addSubview(copiesStepper_);
     y += rowHeight;
 
     if (showsPageRange_) {
-        panel_->addSubview(makeLabel("Page Range", CGRectMake(margin, y, inner / 2, rowHeight), rowFont));
+        optionsRows_->addSubview(makeLabel("Page Range", CGRectMake(margin, y, inner / 2, rowHeight), rowFont));
         pageRangeLabel_ = makeLabel("All Pages", CGRectMake(margin + inner / 2, y, inner / 2, rowHeight), rowFont);
         pageRangeLabel_->setTextAlignment(NSTextAlignmentRight);
-        panel_->addSubview(pageRangeLabel_);
+        optionsRows_->addSubview(pageRangeLabel_);
         y += rowHeight;
     }
 
-    panel_->addSubview(makeLabel("Double-sided", CGRectMake(margin, y, inner / 2, rowHeight), rowFont));
+    optionsRows_->addSubview(makeLabel("Double-sided", CGRectMake(margin, y, inner / 2, rowHeight), rowFont));
     doubleSidedSwitch_ = std::make_shared<UISwitch>();
     doubleSidedSwitch_->setFrame(CGRectMake(margin + inner - UISwitch::defaultWidth, y + (rowHeight - UISwitch::defaultHeight) / 2,
                                             UISwitch::defaultWidth, UISwitch::defaultHeight));
     doubleSidedSwitch_->setOn(info_->duplex() != UIPrintInfoDuplexNone);
-    panel_->addSubview(doubleSidedSwitch_);
+    optionsRows_->addSubview(doubleSidedSwitch_);
     y += rowHeight;
 
     errorLabel_ = makeLabel("", CGRectMake(margin, y, inner, errorHeight), UIFont::systemFontOfSize(13));
     errorLabel_->setTextColor(UIColor::colorWithRed(1, 0.23, 0.19, 1));
     errorLabel_->setNumberOfLines(3);
     errorLabel_->setHidden(true);
-    panel_->addSubview(errorLabel_);
+    optionsRows_->addSubview(errorLabel_);
     y += errorHeight;
 
     cancelButton_ = makeButton("Cancel", CGRectMake(0, y, width / 2, rowHeight), UIFont::systemFontOfSize(17));
     cancelButton_->addTarget(self, &PrintOptionsViewController::cancelTapped, UIControlEventTouchUpInside);
     printButton_ = makeButton("Print", CGRectMake(width / 2, y, width / 2, rowHeight), UIFont::boldSystemFontOfSize(17));
     printButton_->addTarget(self, &PrintOptionsViewController::printTapped, UIControlEventTouchUpInside);
-    panel_->addSubview(cancelButton_);
-    panel_->addSubview(printButton_);
+    optionsRows_->addSubview(cancelButton_);
+    optionsRows_->addSubview(printButton_);
     y += rowHeight + margin;
+    optionsRows_->setFrame(CGRectMake(0, 0, width, y));
+    panel_->addSubview(optionsRows_);
 
-    panel_->setFrame(CGRectMake(std::round((screen.size.width - width) / 2), screen.size.height - y, width, y));
     panel_->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
                                 UIViewAutoresizingFlexibleTopMargin);
     dimming->addSubview(panel_);
+    makeDestinationButtons();
     showChoice();
+
+    const std::weak_ptr<PrintOptionsViewController> weakSelf = self;
+    DesktopServices::shared().printDestinations([weakSelf](const std::vector<PrintDestination>& printers) {
+        if (const auto sheet = weakSelf.lock()) sheet->showDestinations(printers);
+    });
+}
+
+void PrintOptionsViewController::showDestinations(const std::vector<PrintDestination>& printers) {
+    if (closing_) return;
+    printers_ = printers;
+    if (!userHasChosen_ && !submitting_) {
+        for (const auto& printer : printers_) {
+            if (printer.isDefault || printer.name == info_->printerID()) chosenPrinter_ = printer.name;
+        }
+        if (chosenPrinter_.empty() && !printers_.empty()) chosenPrinter_ = printers_.front().name;
+    }
+    makeDestinationButtons();
+    showChoice();
+}
+
+void PrintOptionsViewController::makeDestinationButtons() {
+    for (const auto& button : destinationButtons_) button->removeFromSuperview();
+    destinationButtons_.clear();
+    const auto self = std::static_pointer_cast<PrintOptionsViewController>(shared_from_this());
+    std::vector<std::string> titles;
+    for (const auto& printer : printers_) titles.push_back(printer.name);
+    titles.push_back(saveAsPDFTitle);
+    for (const auto& name : titles) {
+        auto button = makeButton(name, CGRectZero, UIFont::systemFontOfSize(15));
+        button->addTarget(self, &PrintOptionsViewController::destinationTapped, UIControlEventTouchUpInside);
+        panel_->addSubview(button);
+        destinationButtons_.push_back(button);
+    }
+    layoutPanel();
+}
+
+void PrintOptionsViewController::layoutPanel() {
+    const CGRect screen = view()->bounds();
+    const CGFloat width = optionsRows_->frame().size.width;
+    CGFloat y = margin + 52;
+    for (const auto& button : destinationButtons_) {
+        button->setFrame(CGRectMake(margin, y, width - 2 * margin, 36));
+        y += 36;
+    }
+    optionsRows_->setFrame(CGRectMake(0, y, width, optionsRows_->frame().size.height));
+    y += optionsRows_->frame().size.height;
+    panel_->setFrame(CGRectMake(std::round((screen.size.width - width) / 2), screen.size.height - y, width, y));
 }
 
 void PrintOptionsViewController::showChoice() {
@@ -179,6 +207,7 @@ void PrintOptionsViewController::destinationTapped(const std::shared_ptr<UIButto
     for (size_t index = 0; index < destinationButtons_.size(); ++index) {
         if (destinationButtons_[index] != sender) continue;
         chosenPrinter_ = index < printers_.size() ? printers_[index].name : "";
+        userHasChosen_ = true;
     }
     showError("");
     showChoice();
@@ -195,23 +224,18 @@ void PrintOptionsViewController::showError(const std::string& message) {
 
 void PrintOptionsViewController::cancelTapped(const std::shared_ptr<UIButton>&) { cancel(true); }
 
-void PrintOptionsViewController::cancel(bool animated) {
-    if (submitting_) return;
-    close(false, animated);
-}
+void PrintOptionsViewController::cancel(bool animated) { close(false, animated); }
 
 void PrintOptionsViewController::printTapped(const std::shared_ptr<UIButton>&) {
     if (submitting_ || closing_) return;
     submitting_ = true;
     printButton_->setEnabled(false);
-    cancelButton_->setEnabled(false);
     showError("");
 
-    std::string media;
+    PrintMediaSize page = PrintMediaSize::a4();
     for (const auto& printer : printers_) {
-        if (printer.name == chosenPrinter_) media = printer.media;
+        if (printer.name == chosenPrinter_) page = printer.mediaSize;
     }
-    const PrintMediaSize page = CupsPrinting::mediaSize(media);
     PrintRequest request;
     request.destination = chosenPrinter_;
     request.jobTitle = info_->jobName();
@@ -259,12 +283,12 @@ void PrintOptionsViewController::printTapped(const std::shared_ptr<UIButton>&) {
 
 void PrintOptionsViewController::finish(const Outcome& outcome) {
     submitting_ = false;
+    if (closing_) return;
     if (outcome.completed) {
         close(true, true);
         return;
     }
     printButton_->setEnabled(true);
-    cancelButton_->setEnabled(true);
     showError(outcome.message.empty() ? "The job could not be printed." : outcome.message);
 }
 

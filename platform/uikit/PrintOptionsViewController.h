@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/graphics/UIImage.h"
-#include "platform/services/CupsPrinting.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/uikit/UIPrintInfo.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -16,14 +16,17 @@ class UIStepper;
 class UISwitch;
 
 // The print options the print controller shows: a panel at the bottom of the screen with the
-// printers of the desktop's CUPS server (the default one chosen) and "Save as PDF", copies, the
-// page range (the picture is one page, so all of it), double-sided, Cancel and Print.
+// printers of the desktop (the default one chosen) and "Save as PDF", copies, the page range (the
+// picture is one page, so all of it), double-sided, Cancel and Print.
 //
-// Print lays the picture out on one page of the destination's default media (A4 when it names
-// none) and, off the main thread, submits it to CUPS with the options, or saves it as a new
-// "Print N.pdf" in Documents/. While that runs the sheet takes no second Print. When CUPS refuses
-// (a stopped scheduler, a printer that rejects jobs), the sheet stays and shows CUPS's own text;
-// only an accepted job or a saved file closes it as completed.
+// The sheet opens at once with "Save as PDF"; the printers are asked for off the main thread and
+// join the list when they arrive, the default one chosen unless the user has chosen already.
+//
+// Print lays the picture out on one page of the destination's default media and, off the main
+// thread, submits it with the options, or saves it as a new "Print N.pdf" in Documents/. While
+// that runs the sheet takes no second Print, but Cancel still closes it. When the printing system
+// refuses the job, stalls or hangs up, the sheet stays and shows the system's own text; only an
+// accepted job or a saved file closes it as completed.
 class PrintOptionsViewController : public UIViewController {
 public:
     static constexpr const char* saveAsPDFTitle = "Save as PDF";
@@ -48,7 +51,7 @@ public:
     std::shared_ptr<UIButton> cancelButton() const { return cancelButton_; }
 
     void loadView() override;
-    // Closes the sheet as cancelled, unless a job is being submitted.
+    // Closes the sheet as cancelled; a job still being submitted is no longer waited for.
     void cancel(bool animated);
 
 private:
@@ -57,6 +60,9 @@ private:
         std::string message;
     };
 
+    void showDestinations(const std::vector<PrintDestination>& printers);
+    void makeDestinationButtons();
+    void layoutPanel();
     void destinationTapped(const std::shared_ptr<UIButton>& sender);
     void copiesChanged(const std::shared_ptr<UIStepper>& sender);
     void cancelTapped(const std::shared_ptr<UIButton>& sender);
@@ -72,10 +78,13 @@ private:
     bool showsPageRange_;
     std::vector<PrintDestination> printers_;
     std::string chosenPrinter_;
+    bool userHasChosen_ = false;
     bool submitting_ = false;
     bool closing_ = false;
 
     std::shared_ptr<UIView> panel_;
+    // Everything below the destinations, moved down as printers arrive.
+    std::shared_ptr<UIView> optionsRows_;
     std::vector<std::shared_ptr<UIButton>> destinationButtons_;
     std::shared_ptr<UIStepper> copiesStepper_;
     std::shared_ptr<UILabel> copiesLabel_;

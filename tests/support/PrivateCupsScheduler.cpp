@@ -119,9 +119,21 @@ PrivateCupsScheduler::~PrivateCupsScheduler() {
     cupsSetServer(nullptr);
 }
 
+std::filesystem::path PrivateCupsScheduler::socket() const { return socketPath(folder()); }
+
+void PrivateCupsScheduler::pause() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void PrivateCupsScheduler::resume() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 void PrivateCupsScheduler::stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
+    // A paused scheduler only hears the signal once it runs again.
+    kill(pid_, SIGCONT);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -32,6 +32,8 @@ public:
     bool isRunning() const { return pid_ > 0; }
     const std::string& problem() const { return problem_; }
     const std::filesystem::path& folder() const { return folder_.path(); }
+    // The Unix socket it listens on, which CUPS_SERVER names.
+    std::filesystem::path socket() const;
 
     // Adds an enabled queue that accepts jobs and prints into a file (lpadmin -p NAME -E -v
     // file:///...), with extra lpadmin arguments such as {"-o", "media-default=na_letter_8.5x11in"}.
@@ -40,6 +42,10 @@ public:
     bool rejectJobs(const std::string& name);
     // Stops the scheduler (CUPS_SERVER still points at its socket).
     void stop();
+    // Freezes the scheduler (SIGSTOP): its socket still takes connections, which nobody answers,
+    // until resume.
+    void pause();
+    void resume();
 
     // The document the scheduler kept for the job's first file.
     std::optional<std::vector<uint8_t>> keptDocument(int job) const;

@@ -50,7 +50,9 @@ public:
         openedURLs.push_back(url);
         answer(std::move(completion), true);
     }
-    std::vector<PrintDestination> printDestinations() override { return {}; }
+    void printDestinations(std::function<void(const std::vector<PrintDestination>&)> completion) override {
+        if (completion) dispatch_async(dispatch_get_main_queue(), [completion] { completion({}); });
+    }
     void printDocument(const PrintRequest& request, std::function<void(const PrintResult&)> completion) override {
         printRequests.push_back(request);
         if (completion) dispatch_async(dispatch_get_main_queue(), [completion] { completion(PrintResult{true, 1, {}}); });

@@ -16,7 +16,7 @@ public:
                                   std::function<void(bool)> completion) override;
     void openURL(const std::string& url, std::function<void(bool)> completion) override;
 
-    std::vector<PrintDestination> printDestinations() override;
+    void printDestinations(std::function<void(const std::vector<PrintDestination>&)> completion) override;
     void printDocument(const PrintRequest& request, std::function<void(const PrintResult&)> completion) override;
 
     bool canSendMail() override;
