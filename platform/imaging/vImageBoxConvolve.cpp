@@ -110,8 +110,7 @@ void slideColumnsPortable(U32x4* columns, const uint8_t* added, const uint8_t* r
 
 #if QB_X86_LOOPS
 // Two pixels at a time, widened straight from bytes into one register of eight 32-bit sums.
-QB_AVX2_LOOP void slideColumnsAvx2(U32x4* columns, const uint8_t* added, const uint8_t* removed,
-                                                      uint64_t width) {
+QB_AVX2_LOOP void slideColumnsAvx2(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
     uint64_t x = 0;
     for (; x + 2 <= width; x += 2) {
         const __m256i in = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(added + 4 * x)));
