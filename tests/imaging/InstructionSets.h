@@ -3,9 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
 
 #include "platform/imaging/vImageInstructionSet.h"
+
+// Failures name the sets.
+inline void PrintTo(vImageInstructionSet set, std::ostream* os) { *os << vImageInstructionSetName(set); }
 
 // The instruction sets a kernel's tables run under, narrowest first: the portable loops, which every
 // build has, and those of the kernel's vector sets that this processor runs.
