@@ -4,8 +4,11 @@
 
 #include <optional>
 #include <random>
+#include <vector>
 
+#include "bench/InstructionSetArgument.h"
 #include "editor/UIImageEffects.h"
+#include "platform/imaging/vImageInstructionSet.h"
 
 namespace {
 
@@ -40,6 +43,7 @@ private:
 };
 
 void lightEffect(benchmark::State& state, CGSize points, int32_t radius) {
+    const vImageInstructionSetLimit limit(InstructionSetOf(state, 1));
     const UIImagePtr picture = noisyOpaquePicture(points, 3);
     const auto tint = UIColor::colorWithWhite(1.0, 0.3);
     std::optional<PinnedToOneCore> pinned;
@@ -52,7 +56,12 @@ void BM_LightEffectThumbnailRadius2(benchmark::State& state) { lightEffect(state
 
 }  // namespace
 
-// Argument 1: on one core; 0: on the worker threads, as the screens get it. Wall time either way,
-// since the calling thread's processor time leaves out the workers.
-BENCHMARK(BM_LightEffectFullScreenRadius12)->ArgName("oneCore")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LightEffectThumbnailRadius2)->ArgName("oneCore")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// oneCore 1: on one core; 0: on the worker threads, as the screens get it. Wall time either way,
+// since the calling thread's processor time leaves out the workers. The passes run with their AVX2
+// loops and with the portable ones.
+const std::vector<int64_t> kInstructionSets{InstructionSetArgument(vImageInstructionSet::avx2),
+                                            InstructionSetArgument(vImageInstructionSet::portable)};
+BENCHMARK(BM_LightEffectFullScreenRadius12)->ArgNames({"oneCore", "instructions"})->ArgsProduct({{1, 0}, kInstructionSets})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LightEffectThumbnailRadius2)->ArgNames({"oneCore", "instructions"})->ArgsProduct({{1, 0}, kInstructionSets})
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();

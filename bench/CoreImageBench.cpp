@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
+#include "bench/InstructionSetArgument.h"
 #include "platform/coreimage/CIFilter.h"
 #include "platform/coreimage/CIRenderer.h"
+#include "platform/imaging/vImageInstructionSet.h"
 
 // Each filter with the values the effect list applies, on a phone-tall screen's worth of pixels
-// (1125 x 2436), rendered on the calling thread alone and in bands on the worker pool. Wall time.
+// (1125 x 2436), rendered on the calling thread alone and in bands on the worker pool, with each
+// instruction set the filter has loops for. Wall time.
 
 namespace {
 
@@ -58,20 +62,31 @@ CIImagePtr appliedEffect(const std::string& name) {
 }
 
 void render(benchmark::State& state, const std::string& name, CIRenderMode mode) {
+    const vImageInstructionSetLimit limit(InstructionSetOf(state, 0));
     const CIImagePtr output = appliedEffect(name);
     for (auto _ : state) benchmark::DoNotOptimize(CIRenderExtent(*output, mode));
 }
 
+const std::vector<int64_t> kPortableLoops{InstructionSetArgument(vImageInstructionSet::portable)};
+const std::vector<int64_t> kSse2Loops{InstructionSetArgument(vImageInstructionSet::sse2),
+                                      InstructionSetArgument(vImageInstructionSet::portable)};
+
 }  // namespace
 
-#define QB_FILTER_BENCHMARKS(NAME)                                                                             \
+#define QB_FILTER_BENCHMARKS(NAME, SETS)                                                                       \
     BENCHMARK_CAPTURE(render, NAME##_OneCore, #NAME, CIRenderMode::singleThread)                               \
+        ->ArgName("instructions")                                                                              \
+        ->ArgsProduct({SETS})                                                                                  \
         ->Unit(benchmark::kMillisecond)                                                                        \
         ->UseRealTime();                                                                                       \
-    BENCHMARK_CAPTURE(render, NAME##_Pooled, #NAME, CIRenderMode::pooled)->Unit(benchmark::kMillisecond)->UseRealTime();
+    BENCHMARK_CAPTURE(render, NAME##_Pooled, #NAME, CIRenderMode::pooled)                                      \
+        ->ArgName("instructions")                                                                              \
+        ->ArgsProduct({SETS})                                                                                  \
+        ->Unit(benchmark::kMillisecond)                                                                        \
+        ->UseRealTime();
 
-QB_FILTER_BENCHMARKS(CICrystallize)
-QB_FILTER_BENCHMARKS(CIPointillize)
-QB_FILTER_BENCHMARKS(CIMotionBlur)
-QB_FILTER_BENCHMARKS(CIPixellate)
-QB_FILTER_BENCHMARKS(CIShadedMaterial)
+QB_FILTER_BENCHMARKS(CICrystallize, kPortableLoops)
+QB_FILTER_BENCHMARKS(CIPointillize, kPortableLoops)
+QB_FILTER_BENCHMARKS(CIMotionBlur, kSse2Loops)
+QB_FILTER_BENCHMARKS(CIPixellate, kPortableLoops)
+QB_FILTER_BENCHMARKS(CIShadedMaterial, kSse2Loops)

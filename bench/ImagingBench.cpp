@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
+#include "bench/InstructionSetArgument.h"
 #include "platform/imaging/vImage.h"
+#include "platform/imaging/vImageInstructionSet.h"
 
-// The blur routine's passes over a full-screen picture of the tall phone (375 x 812 points at 3x).
+// The blur routine's passes over a full-screen picture of the tall phone (375 x 812 points at 3x),
+// with the AVX2 loops and the portable ones.
 
 namespace {
 
@@ -34,6 +38,7 @@ private:
 
 void boxConvolvePass(benchmark::State& state, vImage_Flags flags) {
     const auto kernel = static_cast<uint32_t>(state.range(0));
+    const vImageInstructionSetLimit limit(InstructionSetOf(state, 1));
     const NoiseBuffer src;
     const NoiseBuffer dest;
     flags |= kvImageEdgeExtend;
@@ -50,6 +55,7 @@ void boxConvolvePass(benchmark::State& state, vImage_Flags flags) {
 // The light effect's three passes of one box size, run together row by row.
 void boxConvolveThreeTimes(benchmark::State& state, vImage_Flags flags) {
     const auto kernel = static_cast<uint32_t>(state.range(0));
+    const vImageInstructionSetLimit limit(InstructionSetOf(state, 1));
     const NoiseBuffer src;
     const NoiseBuffer dest;
     for (auto _ : state) {
@@ -61,6 +67,7 @@ void boxConvolveThreeTimes(benchmark::State& state, vImage_Flags flags) {
 
 // A saturation boost by 1.8, the kind of colour matrix the blur ends with, in 1/256ths.
 void matrixMultiplyPass(benchmark::State& state, vImage_Flags flags) {
+    const vImageInstructionSetLimit limit(InstructionSetOf(state, 0));
     const NoiseBuffer src;
     const NoiseBuffer dest;
     const int16_t matrix[16] = {
@@ -77,6 +84,7 @@ void matrixMultiplyPass(benchmark::State& state, vImage_Flags flags) {
 
 // The light effect's white veil at alpha 0.3 laid over the picture in place.
 void tintPass(benchmark::State& state, vImage_Flags flags) {
+    const vImageInstructionSetLimit limit(InstructionSetOf(state, 0));
     const NoiseBuffer picture;
     const uint8_t veil[4] = {76, 76, 76, 76};
     for (auto _ : state) {
@@ -96,13 +104,23 @@ void MatrixMultiplyPassTiled(benchmark::State& state) { matrixMultiplyPass(state
 void TintPass(benchmark::State& state) { tintPass(state, kvImageDoNotTile); }
 void TintPassTiled(benchmark::State& state) { tintPass(state, kvImageNoFlags); }
 
-BENCHMARK(BoxConvolvePass)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BoxConvolvePassTiled)->Arg(35)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BoxConvolveThreeTimes)->Arg(35)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BoxConvolveThreeTimesTiled)->Arg(35)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(MatrixMultiplyPass)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(MatrixMultiplyPassTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(TintPass)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(TintPassTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
+const std::vector<int64_t> kInstructionSets{InstructionSetArgument(vImageInstructionSet::avx2),
+                                            InstructionSetArgument(vImageInstructionSet::portable)};
+
+BENCHMARK(BoxConvolvePass)->ArgNames({"kernel", "instructions"})->ArgsProduct({{35, 3}, kInstructionSets})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BoxConvolvePassTiled)->ArgNames({"kernel", "instructions"})->ArgsProduct({{35, 3}, kInstructionSets})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BoxConvolveThreeTimes)->ArgNames({"kernel", "instructions"})->ArgsProduct({{35}, kInstructionSets})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BoxConvolveThreeTimesTiled)->ArgNames({"kernel", "instructions"})->ArgsProduct({{35}, kInstructionSets})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MatrixMultiplyPass)->ArgName("instructions")->ArgsProduct({kInstructionSets})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MatrixMultiplyPassTiled)->ArgName("instructions")->ArgsProduct({kInstructionSets})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TintPass)->ArgName("instructions")->ArgsProduct({kInstructionSets})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TintPassTiled)->ArgName("instructions")->ArgsProduct({kInstructionSets})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/coreimage/CIFilter.h"
 #include "platform/coreimage/private/CIPixelMath.h"
+#include "platform/imaging/vImageInstructionSet.h"
+
+#if QB_X86_LOOPS
+#include <emmintrin.h>
+#endif
 
 // A blur along a line: every pixel is the mean of 2n + 1 samples taken one pixel apart along the
 // angle, n the rounded radius. Samples between pixel centres are bilinear, their positions and
@@ -96,13 +97,15 @@ private:
                               size_t rowEnd) const {
         const size_t width = source.width;
         const CIDivisor divisor(static_cast<uint32_t>(2 * reach_ + 1));
+        const vImageInstructionSet loops = vImageChooseLoops({vImageInstructionSet::sse2});
         std::vector<uint8_t> padded[2];
         for (auto& line : padded) line.resize((width + 2 * reach_) * 4);
         for (size_t row = rowBegin; row < rowEnd; row += 2) {
             const size_t second = std::min(row + 1, rowEnd - 1);
             pad(source.row(row), width, padded[0].data());
             pad(source.row(second), width, padded[1].data());
-            if (!slideWindowsInLanes(padded[0].data(), padded[1].data(), output.row(row), output.row(second), width)) {
+            if (!slideWindowsInLanes(loops, padded[0].data(), padded[1].data(), output.row(row), output.row(second),
+                                     width)) {
                 slideWindow(padded[0].data(), output.row(row), width, divisor);
                 slideWindow(padded[1].data(), output.row(second), width, divisor);
             }
@@ -134,13 +137,24 @@ private:
         }
     }
 
-    // The same windows over two padded rows at once, the four channels of each in 16-bit lanes of one
-    // register. The lanes hold every sum for windows of up to 127 pixels: then S + n stays below
-    // 2^15, and dividing it by the window is exactly a high multiplication by ceil(2^(15 + l) / m)
-    // and a shift by l - 1, with l the bits of m. Answers false where that does not hold.
-    bool slideWindowsInLanes(const uint8_t* first, const uint8_t* second, uint8_t* firstOut, uint8_t* secondOut,
-                             size_t width) const {
-#if defined(__SSE2__)
+    // The same windows over two padded rows at once with the loops for the instruction set, where it
+    // has them; answers false where it does not.
+    bool slideWindowsInLanes([[maybe_unused]] vImageInstructionSet loops, [[maybe_unused]] const uint8_t* first,
+                             [[maybe_unused]] const uint8_t* second, [[maybe_unused]] uint8_t* firstOut,
+                             [[maybe_unused]] uint8_t* secondOut, [[maybe_unused]] size_t width) const {
+#if QB_X86_LOOPS
+        if (loops == vImageInstructionSet::sse2) return slideWindowsInLanesSse2(first, second, firstOut, secondOut, width);
+#endif
+        return false;
+    }
+
+#if QB_X86_LOOPS
+    // The four channels of each row in 16-bit lanes of one register. The lanes hold every sum for
+    // windows of up to 127 pixels: then S + n stays below 2^15, and dividing it by the window is
+    // exactly a high multiplication by ceil(2^(15 + l) / m) and a shift by l - 1, with l the bits of
+    // m. Answers false where that does not hold.
+    QB_SSE2_LOOP bool slideWindowsInLanesSse2(const uint8_t* first, const uint8_t* second, uint8_t* firstOut,
+                                              uint8_t* secondOut, size_t width) const {
         const size_t window = 2 * reach_ + 1;
         if (window < 3 || window > 127) return false;
         int bits = 0;
@@ -150,7 +164,7 @@ private:
         const __m128i factor = _mm_set1_epi16(static_cast<short>(multiplier));
         const __m128i bias = _mm_set1_epi16(static_cast<short>(reach_));
         const __m128i shift = _mm_cvtsi32_si128(bits - 1);
-        const auto lanes = [zero](const uint8_t* a, const uint8_t* b) {
+        const auto lanes = [zero](const uint8_t* a, const uint8_t* b) QB_SSE2_LOOP {
             int32_t valueA, valueB;
             std::memcpy(&valueA, a, 4);
             std::memcpy(&valueB, b, 4);
@@ -171,11 +185,8 @@ private:
             sums = _mm_sub_epi16(sums, lanes(first + at, second + at));
         }
         return true;
-#else
-        (void)first, (void)second, (void)firstOut, (void)secondOut, (void)width;
-        return false;
-#endif
     }
+#endif
 
     std::vector<Tap> taps_;
     size_t reach_ = 0;

@@ -2,12 +2,13 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/coreimage/CIFilter.h"
 #include "platform/coreimage/private/CIPixelMath.h"
+#include "platform/imaging/vImageInstructionSet.h"
+
+#if QB_X86_LOOPS
+#include <emmintrin.h>
+#endif
 
 // Relief shading: the source's luminance is a height field; its slope gives a surface normal, and
 // the normal picks the colour of the shading image (a sphere picture, typically) at the matching
@@ -32,12 +33,13 @@ public:
         const CIPixels& shading = inputs[1];
         const size_t width = source.width;
         QuadPlaces places(width);
+        const vImageInstructionSet loops = vImageChooseLoops({vImageInstructionSet::sse2});
         // Three rows of luminance (above, this, below), each with one clamped pixel at either end.
         std::vector<int32_t> rows[3];
         for (auto& row : rows) row.resize(width + 2);
         const auto load = [&](std::vector<int32_t>& heights, size_t row) {
             const uint8_t* line = source.row(row);
-            for (size_t column = luminanceQuads(line, heights.data() + 1, width); column < width; ++column) {
+            for (size_t column = luminanceQuads(loops, line, heights.data() + 1, width); column < width; ++column) {
                 heights[column + 1] = luminance(line + column * 4);
             }
             heights[0] = heights[1];
@@ -52,7 +54,7 @@ public:
             const int32_t* below = rows[2].data() + 1;
             const uint8_t* line = source.row(row);
             uint8_t* out = output.pixel(0, row);
-            const size_t done = shadeOpaqueQuads(shading, above, here, below, line, out, places);
+            const size_t done = shadeOpaqueQuads(loops, shading, above, here, below, line, out, places);
             for (size_t column = done; column < width; ++column) {
                 const Place at = place(shading, here[column + 1] - here[column - 1], above[column] - below[column]);
                 blend(shading, at, line[column * 4 + 3], out + column * 4);
@@ -116,15 +118,38 @@ private:
                 static_cast<uint32_t>(fy - top * kCISubpixels)};
     }
 
+    // Shades as much of the row as the loops for the instruction set shade four pixels at a time, and
+    // returns how many pixels that is; the caller shades the rest one by one.
+    size_t shadeOpaqueQuads([[maybe_unused]] vImageInstructionSet loops, [[maybe_unused]] const CIPixels& shading,
+                            [[maybe_unused]] const int32_t* above, [[maybe_unused]] const int32_t* here,
+                            [[maybe_unused]] const int32_t* below, [[maybe_unused]] const uint8_t* line,
+                            [[maybe_unused]] uint8_t* out, [[maybe_unused]] QuadPlaces& places) const {
+#if QB_X86_LOOPS
+        if (loops == vImageInstructionSet::sse2) return shadeOpaqueQuadsSse2(shading, above, here, below, line, out, places);
+#endif
+        return 0;
+    }
+
+    // The luminance of as many of a row's pixels as the loops for the instruction set take four at a
+    // time; returns how many.
+    static size_t luminanceQuads([[maybe_unused]] vImageInstructionSet loops, [[maybe_unused]] const uint8_t* line,
+                                 [[maybe_unused]] int32_t* heights, [[maybe_unused]] size_t width) {
+#if QB_X86_LOOPS
+        if (loops == vImageInstructionSet::sse2) return luminanceQuadsSse2(line, heights, width);
+#endif
+        return 0;
+    }
+
+#if QB_X86_LOOPS
     // Shades the row four pixels at a time while whole quads remain, and returns how many pixels it
-    // shaded; the caller shades the rest one by one. The lanes repeat place() operation for
-    // operation in single precision, so they land on the same places; the bilinear sum of an
-    // opaque pixel is then taken in 16-bit lanes by splitting each horizontal sum into its high
-    // and low bytes (see blendOpaquePair). A pixel that is not opaque is shaded again by blend().
-    size_t shadeOpaqueQuads(const CIPixels& shading, const int32_t* above, const int32_t* here, const int32_t* below,
-                            const uint8_t* line, uint8_t* out, QuadPlaces& places) const {
+    // shaded. The lanes repeat place() operation for operation in single precision, so they land on
+    // the same places; the bilinear sum of an opaque pixel is then taken in 16-bit lanes by
+    // splitting each horizontal sum into its high and low bytes (see blendOpaquePair). A pixel that
+    // is not opaque is shaded again by blend().
+    QB_SSE2_LOOP size_t shadeOpaqueQuadsSse2(const CIPixels& shading, const int32_t* above, const int32_t* here,
+                                             const int32_t* below, const uint8_t* line, uint8_t* out,
+                                             QuadPlaces& places) const {
         const size_t width = places.x0.size();
-#if defined(__SSE2__)
         const __m128 slope = _mm_set1_ps(slope_);
         const __m128 one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f), subpixels = _mm_set1_ps(kCISubpixels);
         const __m128 shadingWidth = _mm_set1_ps(static_cast<float>(shading.width));
@@ -133,8 +158,10 @@ private:
         const __m128i lastRow = _mm_set1_epi32(static_cast<int32_t>(shading.height) - 1);
         const __m128i fraction = _mm_set1_epi32(kCISubpixels - 1);
         const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xff000000u));
-        const auto load = [](const int32_t* values) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values)); };
-        const auto floorTimesSubpixels = [&subpixels](__m128 value) {
+        const auto load = [](const int32_t* values) QB_SSE2_LOOP {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values));
+        };
+        const auto floorTimesSubpixels = [&subpixels](__m128 value) QB_SSE2_LOOP {
             const __m128 scaled = _mm_mul_ps(value, subpixels);
             const __m128i truncated = _mm_cvttps_epi32(scaled);
             // The comparison's all-ones lanes are -1, taking one off where truncation rounded up.
@@ -154,7 +181,7 @@ private:
             const __m128 y = _mm_sub_ps(_mm_sub_ps(shadingHeight, _mm_mul_ps(_mm_mul_ps(_mm_add_ps(ny, one), shadingHeight), half)), half);
             const __m128i fx = floorTimesSubpixels(x), fy = floorTimesSubpixels(y);
             const __m128i left = _mm_srai_epi32(fx, kCISubpixelBits), top = _mm_srai_epi32(fy, kCISubpixelBits);
-            const auto store = [column](std::vector<int32_t>& values, __m128i quad) {
+            const auto store = [column](std::vector<int32_t>& values, __m128i quad) QB_SSE2_LOOP {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(values.data() + column), quad);
             };
             store(places.x0, clamp(left, lastColumn));
@@ -184,16 +211,11 @@ private:
             }
         }
         return column;
-#else
-        (void)shading, (void)above, (void)here, (void)below, (void)line, (void)out, (void)places;
-        return 0;
-#endif
     }
 
     // The luminance of a row's pixels four at a time while whole quads remain; returns how many.
-    static size_t luminanceQuads(const uint8_t* line, int32_t* heights, size_t width) {
+    QB_SSE2_LOOP static size_t luminanceQuadsSse2(const uint8_t* line, int32_t* heights, size_t width) {
         size_t column = 0;
-#if defined(__SSE2__)
         // Blue with green and red with alpha multiply and add in pairs of 16-bit lanes.
         const __m128i weights = _mm_setr_epi16(722, 7152, 2126, 0, 722, 7152, 2126, 0);
         for (; column + 4 <= width; column += 4) {
@@ -204,14 +226,10 @@ private:
             const __m128i redAlpha = _mm_castps_si128(_mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(3, 1, 3, 1)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(heights + column), _mm_add_epi32(blueGreen, redAlpha));
         }
-#else
-        (void)line, (void)heights, (void)width;
-#endif
         return column;
     }
 
-#if defined(__SSE2__)
-    static __m128i clamp(__m128i index, __m128i last) {
+    QB_SSE2_LOOP static __m128i clamp(__m128i index, __m128i last) {
         const __m128i atLeastZero = _mm_andnot_si128(_mm_cmplt_epi32(index, _mm_setzero_si128()), index);
         const __m128i beyond = _mm_cmpgt_epi32(atLeastZero, last);
         return _mm_or_si128(_mm_and_si128(beyond, last), _mm_andnot_si128(beyond, atLeastZero));
@@ -222,9 +240,9 @@ private:
     // as 256 H + W, with H and W the vertical sums of the high and low bytes of U and L, the rounded
     // sample (256 H + W + 2^15) / 2^16 is (H + W / 2^8 + 2^7) / 2^8, all in floors; the mean of H
     // and W / 2^8 + 2^7 - 1, rounded up, is half that sum without overflowing a lane.
-    static void blendOpaquePair(const CIPixels& shading, const int32_t* x0, const int32_t* x1, const int32_t* y0,
+    QB_SSE2_LOOP static void blendOpaquePair(const CIPixels& shading, const int32_t* x0, const int32_t* x1, const int32_t* y0,
                                 const int32_t* y1, const int32_t* wx, const int32_t* wy, uint8_t* out) {
-        const auto pixels = [&shading](const int32_t* xs, const int32_t* ys) {
+        const auto pixels = [&shading](const int32_t* xs, const int32_t* ys) QB_SSE2_LOOP {
             uint32_t first, second;
             std::memcpy(&first, shading.pixel(static_cast<size_t>(xs[0]), static_cast<size_t>(ys[0])), 4);
             std::memcpy(&second, shading.pixel(static_cast<size_t>(xs[1]), static_cast<size_t>(ys[1])), 4);
@@ -232,18 +250,18 @@ private:
                                                     _mm_cvtsi32_si128(static_cast<int32_t>(second)));
             return _mm_unpacklo_epi8(both, _mm_setzero_si128());
         };
-        const auto weights = [](const int32_t* w) {
+        const auto weights = [](const int32_t* w) QB_SSE2_LOOP {
             return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(w[0])), _mm_set1_epi16(static_cast<int16_t>(w[1])));
         };
         const __m128i whole = _mm_set1_epi16(kCISubpixels), lowByte = _mm_set1_epi16(0xff);
         const __m128i right = weights(wx), left = _mm_sub_epi16(whole, right);
         const __m128i lower = weights(wy), upper = _mm_sub_epi16(whole, lower);
-        const auto across = [&left, &right](__m128i first, __m128i second) {
+        const auto across = [&left, &right](__m128i first, __m128i second) QB_SSE2_LOOP {
             return _mm_add_epi16(_mm_mullo_epi16(first, left), _mm_mullo_epi16(second, right));
         };
         const __m128i top = across(pixels(x0, y0), pixels(x1, y0));
         const __m128i bottom = across(pixels(x0, y1), pixels(x1, y1));
-        const auto down = [&upper, &lower](__m128i first, __m128i second) {
+        const auto down = [&upper, &lower](__m128i first, __m128i second) QB_SSE2_LOOP {
             return _mm_add_epi16(_mm_mullo_epi16(first, upper), _mm_mullo_epi16(second, lower));
         };
         const __m128i high = down(_mm_srli_epi16(top, 8), _mm_srli_epi16(bottom, 8));

@@ -1,5 +1,3 @@
-#include <immintrin.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -13,8 +11,12 @@
 #include "platform/graphics/PixelBufferPool.h"
 #include "platform/imaging/vImage.h"
 #include "platform/imaging/private/vImageArguments.h"
-#include "platform/imaging/private/vImageInstructionSet.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageTiling.h"
+
+#if QB_X86_LOOPS
+#include <immintrin.h>
+#endif
 
 // The box sum is separable and slides. For each output row the column sums (the kernel_height
 // source rows around it, added per column and channel) are updated by adding the row that enters
@@ -74,13 +76,13 @@ void slideColumnsPixelByPixel(Pixel* columns, const uint8_t* added, const uint8_
     for (uint64_t x = 0; x < count; ++x) columns[x] += widen(added + 4 * x, Pixel{}) - widen(removed + 4 * x, Pixel{});
 }
 
-void slideColumns(U64x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
+void slideColumns(U64x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width, vImageInstructionSet) {
     slideColumnsPixelByPixel(columns, added, removed, width);
 }
 
 // The difference of two rows of bytes fits in 16 bits, so four pixels at a time are subtracted as
 // 16-bit lanes and only then sign-extended into the 32-bit sums.
-void slideColumnsBaseline(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
+void slideColumnsPortable(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
     const Bytes16 zero{};
     const Bytes16 lowBytes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23};
     const Bytes16 highBytes{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31};
@@ -106,9 +108,9 @@ void slideColumnsBaseline(U32x4* columns, const uint8_t* added, const uint8_t* r
     slideColumnsPixelByPixel(columns + x, added + 4 * x, removed + 4 * x, width - x);
 }
 
+#if QB_X86_LOOPS
 // Two pixels at a time, widened straight from bytes into one register of eight 32-bit sums.
-__attribute__((target("avx2"))) void slideColumnsAvx2(U32x4* columns, const uint8_t* added, const uint8_t* removed,
-                                                      uint64_t width) {
+QB_AVX2_LOOP void slideColumnsAvx2(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
     uint64_t x = 0;
     for (; x + 2 <= width; x += 2) {
         const __m256i in = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(added + 4 * x)));
@@ -119,12 +121,14 @@ __attribute__((target("avx2"))) void slideColumnsAvx2(U32x4* columns, const uint
     slideColumnsPixelByPixel(columns + x, added + 4 * x, removed + 4 * x, width - x);
 }
 
-void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width) {
-    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
-        slideColumnsAvx2(columns, added, removed, width);
-    } else {
-        slideColumnsBaseline(columns, added, removed, width);
-    }
+#endif
+
+void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, uint64_t width,
+                  [[maybe_unused]] vImageInstructionSet loops) {
+#if QB_X86_LOOPS
+    if (loops == vImageInstructionSet::avx2) return slideColumnsAvx2(columns, added, removed, width);
+#endif
+    slideColumnsPortable(columns, added, removed, width);
 }
 
 // Divides eight pixels' box sums, rounded, by the area with one float multiplication each (see
@@ -172,17 +176,18 @@ void slideColumns(U32x4* columns, const uint8_t* added, const uint8_t* removed, 
     }
 }
 
-__attribute__((target("avx2"))) void divideRowAvx2(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half,
-                                                   float reciprocal) {
+#if QB_X86_LOOPS
+QB_AVX2_LOOP void divideRowAvx2(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half, float reciprocal) {
     divideRowLoop(sums, out, width, half, reciprocal);
 }
+#endif
 
-void divideRow(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half, float reciprocal) {
-    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
-        divideRowAvx2(sums, out, width, half, reciprocal);
-    } else {
-        divideRowLoop(sums, out, width, half, reciprocal);
-    }
+void divideRow(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half, float reciprocal,
+               [[maybe_unused]] vImageInstructionSet loops) {
+#if QB_X86_LOOPS
+    if (loops == vImageInstructionSet::avx2) return divideRowAvx2(sums, out, width, half, reciprocal);
+#endif
+    divideRowLoop(sums, out, width, half, reciprocal);
 }
 
 // Averages the pixels from begin to end of a row away from its edges, where the columns entering
@@ -241,18 +246,22 @@ void divideRow(const U32x4* sums, uint8_t* out, uint64_t width, uint32_t half, f
     return rest;
 }
 
-__attribute__((target("avx2"))) uint64_t slideInteriorAvx2(const U32x4* columns, U32x4* sums, uint8_t* out,
-                                                            uint64_t begin, uint64_t end, uint64_t firstCentre,
-                                                            uint64_t radius, U32x4* sum, uint32_t half,
-                                                            float reciprocal) {
+#if QB_X86_LOOPS
+QB_AVX2_LOOP uint64_t slideInteriorAvx2(const U32x4* columns, U32x4* sums, uint8_t* out, uint64_t begin, uint64_t end,
+                                        uint64_t firstCentre, uint64_t radius, U32x4* sum, uint32_t half,
+                                        float reciprocal) {
     return slideInteriorLoop(columns, sums, out, begin, end, firstCentre, radius, sum, half, reciprocal);
 }
+#endif
 
 uint64_t slideInterior(const U32x4* columns, U32x4* sums, uint8_t* out, uint64_t begin, uint64_t end,
-                       uint64_t firstCentre, uint64_t radius, U32x4* sum, uint32_t half, float reciprocal) {
-    if (vImageActiveInstructionSet() == vImageInstructionSet::avx2) {
+                       uint64_t firstCentre, uint64_t radius, U32x4* sum, uint32_t half, float reciprocal,
+                       [[maybe_unused]] vImageInstructionSet loops) {
+#if QB_X86_LOOPS
+    if (loops == vImageInstructionSet::avx2) {
         return slideInteriorAvx2(columns, sums, out, begin, end, firstCentre, radius, sum, half, reciprocal);
     }
+#endif
     return slideInteriorLoop(columns, sums, out, begin, end, firstCentre, radius, sum, half, reciprocal);
 }
 
@@ -280,9 +289,9 @@ template <typename Pixel>
 class BoxConvolution {
 public:
     BoxConvolution(const vImage_Buffer& src, vImagePixelCount offsetX, vImagePixelCount offsetY,
-                   uint32_t kernelHeight, uint32_t kernelWidth, Pixel* columns)
+                   uint32_t kernelHeight, uint32_t kernelWidth, Pixel* columns, vImageInstructionSet loops)
         : src_(src), offsetX_(offsetX), offsetY_(offsetY), radiusY_(kernelHeight / 2), radiusX_(kernelWidth / 2),
-          columns_(columns) {}
+          columns_(columns), loops_(loops) {}
 
     // Runs averageRow(*this, destination row, width) once the column sums are ready for each of the
     // given destination rows. The sums start from scratch at the first of them, so bands of rows can
@@ -326,13 +335,13 @@ public:
         // Where the sums left to divide start: the row's start, unless the interior wrote its pixels.
         uint64_t rest = 0;
         if (x < start.interiorEnd) {
-            divideRow(sums, out, x, half, reciprocal);
+            divideRow(sums, out, x, half, reciprocal, loops_);
             rest = slideInterior(columns_, sums, out, x, start.interiorEnd, offsetX_ + x, radiusX_, &sum, half,
-                                 reciprocal);
+                                 reciprocal, loops_);
             x = start.interiorEnd;
         }
         for (; x < count; ++x) slideNearEdge(x, sum, store);
-        divideRow(sums + rest, out + 4 * rest, count - rest, half, reciprocal);
+        divideRow(sums + rest, out + 4 * rest, count - rest, half, reciprocal, loops_);
     }
 
     // The scratch memory holds the column sums of the source row and the box sums of one
@@ -391,7 +400,7 @@ private:
     void moveColumnsDown(uint64_t centreY) {
         const uint64_t in = entering(centreY, radiusY_, src_.height);
         const uint64_t out = leaving(centreY, radiusY_);
-        if (in != out) slideColumns(columns_, row(in), row(out), src_.width);
+        if (in != out) slideColumns(columns_, row(in), row(out), src_.width, loops_);
     }
 
     const vImage_Buffer& src_;
@@ -400,6 +409,7 @@ private:
     uint64_t radiusY_;
     uint64_t radiusX_;
     Pixel* columns_;
+    vImageInstructionSet loops_;
 };
 
 // Divides rounded box sums (the sum plus half the area) by the area with one float multiplication.
@@ -446,6 +456,7 @@ private:
     uint32_t half_;
 };
 
+#if QB_X86_LOOPS
 // The AVX2 path for boxes up to 257 rows tall, whose column sums (at most 257 x 255) fit in 16-bit
 // lanes: moving the columns down a row then handles eight pixels per 256-bit register instead of
 // two, and the column sums take half the cache. Along the row the box sums need 32 bits; each step
@@ -457,8 +468,8 @@ class NarrowColumnBox {
 public:
     static constexpr uint32_t kTallestKernel = 257;
 
-    static bool applies(uint32_t kernelHeight) {
-        return kernelHeight <= kTallestKernel && vImageActiveInstructionSet() == vImageInstructionSet::avx2;
+    static bool applies(uint32_t kernelHeight, vImageInstructionSet loops) {
+        return kernelHeight <= kTallestKernel && loops == vImageInstructionSet::avx2;
     }
 
     // Where the source rows are: a picture, or a ring that keeps source row y in slot y % ringRows.
@@ -514,7 +525,7 @@ private:
 
     // Moves the column sums from the box around row centreY to the box around the row below it.
     // The sums wrap around in 16 bits on the way, but each ends where the true sum is, which fits.
-    __attribute__((target("avx2"))) void moveColumnsDown(uint64_t centreY) {
+    QB_AVX2_LOOP void moveColumnsDown(uint64_t centreY) {
         const uint64_t enteringRow = entering(centreY, radiusY_, src_.height);
         const uint64_t leavingRow = leaving(centreY, radiusY_);
         if (enteringRow == leavingRow) return;
@@ -532,7 +543,7 @@ private:
     }
 
     // Writes the first count pixels of the region's row.
-    __attribute__((target("avx2"))) void averageRow(uint8_t* out, uint64_t count) const;
+    QB_AVX2_LOOP void averageRow(uint8_t* out, uint64_t count) const;
 
     // Adds source row y to the column sums times times; a ring may not hold the row when times is 0.
     void addRow(uint64_t y, uint64_t times) {
@@ -543,34 +554,34 @@ private:
     }
 
     // The four channel sums of column x in 32-bit lanes; two neighbouring columns' in a wide one.
-    __attribute__((target("avx2"))) __m128i column(uint64_t x) const {
+    QB_AVX2_LOOP __m128i column(uint64_t x) const {
         return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns_ + 4 * x)));
     }
-    __attribute__((target("avx2"))) static __m256i twoColumns(const uint16_t* sums) {
+    QB_AVX2_LOOP static __m256i twoColumns(const uint16_t* sums) {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums)));
     }
 
-    __attribute__((target("avx2"))) static __m256i quotients(__m256i sums, __m256 reciprocal) {
+    QB_AVX2_LOOP static __m256i quotients(__m256i sums, __m256 reciprocal) {
         return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), reciprocal));
     }
 
     // The change to a pair of neighbouring sums when both move two pixels on, given the columns
     // entering and leaving the first sum's box. (The row loop passes pointers rather than reading
     // members: its stores could alias them, which would make the compiler reload them every time.)
-    __attribute__((target("avx2"))) static __m256i twoSteps(const uint16_t* entering, const uint16_t* leaving) {
+    QB_AVX2_LOOP static __m256i twoSteps(const uint16_t* entering, const uint16_t* leaving) {
         return _mm256_add_epi32(_mm256_sub_epi32(twoColumns(entering), twoColumns(leaving)),
                                 _mm256_sub_epi32(twoColumns(entering + 4), twoColumns(leaving + 4)));
     }
 
     // Writes the pixel whose box sum is sum and moves the sum on to centre + 1, repeating the edge
     // columns where the box reaches past them.
-    __attribute__((target("avx2"))) void slideNearEdge(uint8_t* out, uint64_t centre, __m128i& sum) const {
+    QB_AVX2_LOOP void slideNearEdge(uint8_t* out, uint64_t centre, __m128i& sum) const {
         storePixel(out, sum);
         sum = _mm_add_epi32(sum, _mm_sub_epi32(column(entering(centre, radiusX_, src_.width)),
                                                column(leaving(centre, radiusX_))));
     }
 
-    __attribute__((target("avx2"))) void storePixel(uint8_t* out, __m128i sum) const {
+    QB_AVX2_LOOP void storePixel(uint8_t* out, __m128i sum) const {
         const __m128i quotient = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(reciprocal_)));
         const __m128i words = _mm_packus_epi32(quotient, quotient);
         const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
@@ -587,7 +598,7 @@ private:
     uint16_t* columns_;
 };
 
-__attribute__((target("avx2"))) void NarrowColumnBox::averageRow(uint8_t* out, uint64_t count) const {
+QB_AVX2_LOOP void NarrowColumnBox::averageRow(uint8_t* out, uint64_t count) const {
     const uint64_t width = src_.width;
     const uint64_t radius = radiusX_;
     const Window window(offsetX_, radius, width);
@@ -714,6 +725,8 @@ private:
     uint64_t secondNext_ = 0;
 };
 
+#endif
+
 class PlainDivision {
 public:
     explicit PlainDivision(uint64_t area) : area_(area) {}
@@ -752,10 +765,10 @@ Pixel* alignedScratch(void* scratch, const vImage_Buffer& src, const vImage_Buff
 template <typename Pixel, typename RowAverager>
 void convolve(const vImage_Buffer& src, const vImage_Buffer& dest, void* scratch, vImagePixelCount offsetX,
               vImagePixelCount offsetY, uint32_t kernelHeight, uint32_t kernelWidth, size_t tiles,
-              const RowAverager& averageRow) {
+              vImageInstructionSet loops, const RowAverager& averageRow) {
     vImageForEachTile(dest.height, tiles, [&](size_t tile, vImageRowRange rows) {
         BoxConvolution<Pixel>(src, offsetX, offsetY, kernelHeight, kernelWidth,
-                              alignedScratch<Pixel>(scratch, src, dest, tile))
+                              alignedScratch<Pixel>(scratch, src, dest, tile), loops)
             .run(dest, rows, averageRow);
     });
 }
@@ -786,18 +799,23 @@ vImage_Error vImageBoxConvolve_ARGB8888(const vImage_Buffer* src, const vImage_B
         if (!ownScratch) return vImageReport(kvImageMemoryAllocationError, flags, function);
         tempBuffer = ownScratch.get();
     }
-    if (reciprocal && NarrowColumnBox::applies(kernel_height)) {
+    const vImageInstructionSet loops = vImageChooseLoops({vImageInstructionSet::avx2});
+#if QB_X86_LOOPS
+    if (reciprocal && NarrowColumnBox::applies(kernel_height, loops)) {
         vImageForEachTile(dest->height, tiles, [&](size_t tile, vImageRowRange rows) {
             auto* columns = reinterpret_cast<uint16_t*>(alignedScratch<U32x4>(tempBuffer, *src, *dest, tile));
             NarrowColumnBox(NarrowColumnBox::Rows::of(*src), srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width, *reciprocal, columns)
                 .run(*dest, rows);
         });
-    } else if (reciprocal) {
+        return kvImageNoError;
+    }
+#endif
+    if (reciprocal) {
         convolve<U32x4>(*src, *dest, tempBuffer, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
-                        tiles, *reciprocal);
+                        tiles, loops, *reciprocal);
     } else {
         convolve<U64x4>(*src, *dest, tempBuffer, srcOffsetToROI_X, srcOffsetToROI_Y, kernel_height, kernel_width,
-                        tiles, PlainDivision(area));
+                        tiles, loops, PlainDivision(area));
     }
     return kvImageNoError;
 }
@@ -813,36 +831,37 @@ vImage_Error vImageBoxConvolveThreeTimes_ARGB8888(const vImage_Buffer* src, cons
     if (error != kvImageNoError) return vImageReport(error, flags, function);
     if (dest->width == 0 || dest->height == 0) return kvImageNoError;
 
-    const std::optional<FloatReciprocal> reciprocal = FloatReciprocal::find(uint64_t{kernel_height} * kernel_width);
     PixelBufferPool& pool = PixelBufferPool::shared();
-    if (!reciprocal || !NarrowColumnBox::applies(kernel_height)) {
-        // Three ordinary passes through one picture in between.
-        vImage_Buffer between{};
-        vImageBuffer_Init(&between, dest->height, dest->width, 32, kvImageNoAllocate);
-        between.data = pool.acquire(between.rowBytes * between.height);
-        if (!between.data) return vImageReport(kvImageMemoryAllocationError, flags, function);
-        error = vImageBoxConvolve_ARGB8888(src, dest, nullptr, 0, 0, kernel_height, kernel_width, nullptr, flags);
-        if (error == kvImageNoError) {
-            error = vImageBoxConvolve_ARGB8888(dest, &between, nullptr, 0, 0, kernel_height, kernel_width, nullptr, flags);
-        }
-        if (error == kvImageNoError) {
-            error = vImageBoxConvolve_ARGB8888(&between, dest, nullptr, 0, 0, kernel_height, kernel_width, nullptr, flags);
-        }
-        pool.release(between.data);
-        if (error == kvImageNoError && finish) finish(context, dest);
-        return error;
+#if QB_X86_LOOPS
+    const std::optional<FloatReciprocal> reciprocal = FloatReciprocal::find(uint64_t{kernel_height} * kernel_width);
+    if (reciprocal && NarrowColumnBox::applies(kernel_height, vImageChooseLoops({vImageInstructionSet::avx2}))) {
+        // Each band redoes up to two kernel heights of the first pass and one of the second above and
+        // below its rows, so bands are kept at least a kernel height tall.
+        const size_t tiles = std::max<size_t>(1, std::min<size_t>(vImageTileCount(*dest, flags), dest->height / kernel_height));
+        const size_t bandBytes = ThreeBoxPipeline::scratchBytes(src->width, kernel_height);
+        auto* scratch = static_cast<uint8_t*>(pool.acquire(tiles * bandBytes));
+        if (!scratch) return vImageReport(kvImageMemoryAllocationError, flags, function);
+        vImageForEachTile(dest->height, tiles, [&](size_t tile, vImageRowRange rows) {
+            ThreeBoxPipeline(*src, kernel_height, kernel_width, *reciprocal, scratch + tile * bandBytes)
+                .run(*dest, rows, finish, context);
+        });
+        pool.release(scratch);
+        return kvImageNoError;
     }
-
-    // Each band redoes up to two kernel heights of the first pass and one of the second above and
-    // below its rows, so bands are kept at least a kernel height tall.
-    const size_t tiles = std::max<size_t>(1, std::min<size_t>(vImageTileCount(*dest, flags), dest->height / kernel_height));
-    const size_t bandBytes = ThreeBoxPipeline::scratchBytes(src->width, kernel_height);
-    auto* scratch = static_cast<uint8_t*>(pool.acquire(tiles * bandBytes));
-    if (!scratch) return vImageReport(kvImageMemoryAllocationError, flags, function);
-    vImageForEachTile(dest->height, tiles, [&](size_t tile, vImageRowRange rows) {
-        ThreeBoxPipeline(*src, kernel_height, kernel_width, *reciprocal, scratch + tile * bandBytes)
-            .run(*dest, rows, finish, context);
-    });
-    pool.release(scratch);
-    return kvImageNoError;
+#endif
+    // Three ordinary passes through one picture in between.
+    vImage_Buffer between{};
+    vImageBuffer_Init(&between, dest->height, dest->width, 32, kvImageNoAllocate);
+    between.data = pool.acquire(between.rowBytes * between.height);
+    if (!between.data) return vImageReport(kvImageMemoryAllocationError, flags, function);
+    error = vImageBoxConvolve_ARGB8888(src, dest, nullptr, 0, 0, kernel_height, kernel_width, nullptr, flags);
+    if (error == kvImageNoError) {
+        error = vImageBoxConvolve_ARGB8888(dest, &between, nullptr, 0, 0, kernel_height, kernel_width, nullptr, flags);
+    }
+    if (error == kvImageNoError) {
+        error = vImageBoxConvolve_ARGB8888(&between, dest, nullptr, 0, 0, kernel_height, kernel_width, nullptr, flags);
+    }
+    pool.release(between.data);
+    if (error == kvImageNoError && finish) finish(context, dest);
+    return error;
 }

@@ -1,5 +1,3 @@
-#include <immintrin.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -9,10 +7,13 @@
 
 #include "platform/imaging/vImage.h"
 #include "platform/imaging/private/vImageArguments.h"
-#include "platform/imaging/private/vImageInstructionSet.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageReference.h"
-#include "platform/imaging/private/vImageTargetClones.h"
 #include "platform/imaging/vImageTiling.h"
+
+#if QB_X86_LOOPS
+#include <immintrin.h>
+#endif
 
 // Eight pixels at a time, one pixel per vector lane, in float arithmetic. That is exact here: every
 // product of a channel and a matrix entry, and every partial sum, is an integer that a float holds
@@ -59,19 +60,31 @@ public:
 
     bool isExactInFloat() const { return largestSum_ < kLargestExactFloatInteger; }
 
-    void mixRow(const uint8_t* in, uint8_t* out, uint64_t width) const {
-        if (dividesByPowerOfTwo_) {
-            mixRow<false>(in, out, width);
-        } else {
-            mixRow<true>(in, out, width);
-        }
+    // Runs the row loop compiled for the given instruction set; both give the same bytes.
+    void mixRow([[maybe_unused]] vImageInstructionSet loops, const uint8_t* in, uint8_t* out, uint64_t width) const {
+#if QB_X86_LOOPS
+        if (loops == vImageInstructionSet::avx2) return mixRowAvx2(in, out, width);
+#endif
+        mixRowPortable(in, out, width);
     }
 
 private:
-    // Compiled twice, for AVX2 and for the baseline; the loader picks the one the processor runs.
-    // Both give the same bytes.
+#if QB_X86_LOOPS
+    QB_AVX2_LOOP void mixRowAvx2(const uint8_t* in, uint8_t* out, uint64_t width) const { mixRowLoop(in, out, width); }
+#endif
+
+    void mixRowPortable(const uint8_t* in, uint8_t* out, uint64_t width) const { mixRowLoop(in, out, width); }
+
+    [[gnu::always_inline]] void mixRowLoop(const uint8_t* in, uint8_t* out, uint64_t width) const {
+        if (dividesByPowerOfTwo_) {
+            mixRowLoop<false>(in, out, width);
+        } else {
+            mixRowLoop<true>(in, out, width);
+        }
+    }
+
     template <bool divides>
-    QB_TARGET_CLONES void mixRow(const uint8_t* in, uint8_t* out, uint64_t width) const {
+    [[gnu::always_inline]] void mixRowLoop(const uint8_t* in, uint8_t* out, uint64_t width) const {
         uint64_t x = 0;
         for (; x + 8 <= width; x += 8) mixEight<divides>(in + 4 * x, out + 4 * x);
         if (x < width) {
@@ -131,11 +144,11 @@ private:
 // divides: it rounds down where C's division rounds toward zero, but the two differ only for
 // negative sums, which both clamp to 0. Saturating packs clamp to 0...255, and a last byte shuffle
 // puts each pixel's four channels back together.
+#if QB_X86_LOOPS
 class ShiftingChannelMixer {
 public:
     static bool applies(int32_t divisor, const int16_t* preBias, const int32_t* postBias) {
-        return !preBias && !postBias && divisor > 0 && std::has_single_bit(static_cast<uint32_t>(divisor)) &&
-               vImageActiveInstructionSet() == vImageInstructionSet::avx2;
+        return !preBias && !postBias && divisor > 0 && std::has_single_bit(static_cast<uint32_t>(divisor));
     }
 
     ShiftingChannelMixer(const int16_t* matrix, int32_t divisor)
@@ -145,7 +158,7 @@ public:
         }
     }
 
-    __attribute__((target("avx2"))) void mixRow(const uint8_t* in, uint8_t* out, uint64_t width) const {
+    QB_AVX2_LOOP void mixRow(const uint8_t* in, uint8_t* out, uint64_t width) const {
         Weights weights;
         for (int d = 0; d < 4; ++d) {
             weights.firstPair[d] = _mm256_set1_epi32(static_cast<int32_t>(entries_[d][0] | uint32_t{entries_[d][1]} << 16));
@@ -172,7 +185,7 @@ private:
     };
 
     // Reads all eight pixels before writing any, so in and out may be the same memory.
-    [[gnu::always_inline]] __attribute__((target("avx2"))) static void mixEight(const uint8_t* in, uint8_t* out,
+    [[gnu::always_inline]] QB_AVX2_LOOP static void mixEight(const uint8_t* in, uint8_t* out,
                                                                                 const Weights& weights) {
         constexpr char z = -1;
         const __m256i firstChannels = _mm256_setr_epi8(0, z, 1, z, 4, z, 5, z, 8, z, 9, z, 12, z, 13, z,  //
@@ -199,6 +212,7 @@ private:
     uint16_t entries_[4][4];
     int shift_;
 };
+#endif
 
 }  // namespace
 
@@ -208,17 +222,21 @@ vImage_Error vImageMatrixMultiply_ARGB8888(const vImage_Buffer* src, const vImag
     const vImage_Error error = vImageCheckMatrixMultiply(src, dest, matrix, divisor, flags);
     if (error != kvImageNoError) return vImageReport(error, flags, "vImageMatrixMultiply_ARGB8888");
     if (flags & kvImageGetTempBufferSize) return 0;
-    if (ShiftingChannelMixer::applies(divisor, pre_bias, post_bias)) {
+    const vImageInstructionSet loops = vImageChooseLoops({vImageInstructionSet::avx2});
+#if QB_X86_LOOPS
+    if (loops == vImageInstructionSet::avx2 && ShiftingChannelMixer::applies(divisor, pre_bias, post_bias)) {
         const ShiftingChannelMixer mixer(matrix, divisor);
         vImageForEachRow(*src, *dest, flags,
                          [&mixer](const uint8_t* in, uint8_t* out, uint64_t width) { mixer.mixRow(in, out, width); });
         return kvImageNoError;
     }
+#endif
     const ChannelMixer mixer(matrix, divisor, pre_bias, post_bias);
     if (!mixer.isExactInFloat()) {
         return vImageMatrixMultiply_ARGB8888_Reference(src, dest, matrix, divisor, pre_bias, post_bias, flags);
     }
-    vImageForEachRow(*src, *dest, flags,
-                     [&mixer](const uint8_t* in, uint8_t* out, uint64_t width) { mixer.mixRow(in, out, width); });
+    vImageForEachRow(*src, *dest, flags, [&mixer, loops](const uint8_t* in, uint8_t* out, uint64_t width) {
+        mixer.mixRow(loops, in, out, width);
+    });
     return kvImageNoError;
 }

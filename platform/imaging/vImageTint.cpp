@@ -3,7 +3,7 @@
 
 #include "platform/imaging/vImage.h"
 #include "platform/imaging/private/vImageArguments.h"
-#include "platform/imaging/private/vImageTargetClones.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageTiling.h"
 
 // Eight pixels at a time, one channel per 16-bit lane: a byte times a byte plus the rounding term
@@ -26,9 +26,20 @@ public:
         }
     }
 
-    // Compiled twice, for AVX2 and for the baseline; the loader picks the one the processor runs.
-    // Both give the same bytes.
-    QB_TARGET_CLONES void tintRow(const uint8_t* in, uint8_t* out, uint64_t width) const {
+    // Runs the row loop compiled for the given instruction set; both give the same bytes.
+    void tintRow([[maybe_unused]] vImageInstructionSet loops, const uint8_t* in, uint8_t* out, uint64_t width) const {
+#if QB_X86_LOOPS
+        if (loops == vImageInstructionSet::avx2) return tintRowAvx2(in, out, width);
+#endif
+        tintRowLoop(in, out, width);
+    }
+
+private:
+#if QB_X86_LOOPS
+    QB_AVX2_LOOP void tintRowAvx2(const uint8_t* in, uint8_t* out, uint64_t width) const { tintRowLoop(in, out, width); }
+#endif
+
+    [[gnu::always_inline]] void tintRowLoop(const uint8_t* in, uint8_t* out, uint64_t width) const {
         uint64_t x = 0;
         for (; x + 8 <= width; x += 8) tintEight(in + 4 * x, out + 4 * x);
         if (x < width) {
@@ -39,7 +50,6 @@ public:
         }
     }
 
-private:
     // Reads all eight pixels before writing any, so in and out may be the same memory.
     [[gnu::always_inline]] void tintEight(const uint8_t* in, uint8_t* out) const {
         Bytes32 bytes;
@@ -64,7 +74,9 @@ vImage_Error vImageTint_ARGB8888(const vImage_Buffer* src, const vImage_Buffer* 
     if (error != kvImageNoError) return vImageReport(error, flags, "vImageTint_ARGB8888");
     if (flags & kvImageGetTempBufferSize) return 0;
     const Tint tint(color, opaqueResult);
-    vImageForEachRow(*src, *dest, flags,
-                     [&tint](const uint8_t* in, uint8_t* out, uint64_t width) { tint.tintRow(in, out, width); });
+    const vImageInstructionSet loops = vImageChooseLoops({vImageInstructionSet::avx2});
+    vImageForEachRow(*src, *dest, flags, [&tint, loops](const uint8_t* in, uint8_t* out, uint64_t width) {
+        tint.tintRow(loops, in, out, width);
+    });
     return kvImageNoError;
 }

@@ -4,8 +4,10 @@
 
 #include "platform/coreimage/CIContext.h"
 #include "platform/coreimage/CIRenderer.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "tests/coreimage/FilterFixtures.h"
 #include "tests/graphics/PixelFixtures.h"
+#include "tests/imaging/InstructionSets.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ std::vector<FilterRecipe> recipes() {
 // one large enough to be split into bands on the pool. All have premultiplied transparent pixels.
 const std::vector<std::pair<size_t, size_t>> kSizes{{1, 1}, {5, 3}, {3, 7}, {37, 23}, {301, 263}};
 
+// The fast versions run with the portable loops and with each vector set the processor has.
 TEST(FilterParity, FastVersionsEqualTheReferenceOnEveryPixelAndKeepTheExtent) {
     for (const auto& [width, height] : kSizes) {
         const CIImagePtr input = CIImage::initWithCGImage(RandomPremultipliedImage(width, height, 7));
@@ -58,11 +61,37 @@ TEST(FilterParity, FastVersionsEqualTheReferenceOnEveryPixelAndKeepTheExtent) {
             ASSERT_NE(output, nullptr);
             EXPECT_EQ(output->extent(), input->extent());
             const CGImageRef reference = CIRenderExtent(*output, CIRenderMode::reference);
-            const CGImageRef oneThread = CIRenderExtent(*output, CIRenderMode::singleThread);
-            const CGImageRef pooled = CIContext::contextWithOptions()->createCGImage(output, output->extent());
-            ASSERT_TRUE(reference && oneThread && pooled);
-            EXPECT_EQ(FirstDifferentPixel(*oneThread, *reference), -1);
-            EXPECT_EQ(FirstDifferentPixel(*pooled, *reference), -1);
+            ASSERT_TRUE(reference);
+            for (const vImageInstructionSet instructions : InstructionSetsToTest({vImageInstructionSet::sse2})) {
+                SCOPED_TRACE(vImageInstructionSetName(instructions));
+                const vImageInstructionSetLimit limit(instructions);
+                const CGImageRef oneThread = CIRenderExtent(*output, CIRenderMode::singleThread);
+                const CGImageRef pooled = CIContext::contextWithOptions()->createCGImage(output, output->extent());
+                ASSERT_TRUE(oneThread && pooled);
+                EXPECT_EQ(FirstDifferentPixel(*oneThread, *reference), -1);
+                EXPECT_EQ(FirstDifferentPixel(*pooled, *reference), -1);
+            }
+        }
+    }
+}
+
+// The filters with vector loops run those of the widest set that the processor has and the limit
+// allows, so that the limit reaches their portable loops too.
+TEST(FilterParity, FiltersWithVectorLoopsRunTheWidestTheLimitAllows) {
+    const CIImagePtr input = CIImage::initWithCGImage(RandomPremultipliedImage(37, 23, 3));
+    for (const FilterRecipe& recipe : {FilterRecipe{"shaded material", "CIShadedMaterial", {}},
+                                       FilterRecipe{"motion blur along rows", "CIMotionBlur", {{kCIInputAngleKey, 0.0}}}}) {
+        const CIImagePtr output = MakeFilter(recipe, input)->outputImage();
+        for (const vImageInstructionSet limit : {vImageInstructionSet::portable, vImageInstructionSet::sse2,
+                                                 vImageInstructionSet::avx2}) {
+            if (limit > vImageProcessorInstructionSet()) continue;
+            SCOPED_TRACE(recipe.label + " under " + vImageInstructionSetName(limit));
+            const vImageInstructionSetLimit limited(limit);
+            const ChosenLoops chosen;
+            ASSERT_NE(CIRenderExtent(*output, CIRenderMode::singleThread), nullptr);
+            const vImageInstructionSet expected =
+                limit == vImageInstructionSet::portable ? vImageInstructionSet::portable : vImageInstructionSet::sse2;
+            EXPECT_EQ(std::vector{expected}, chosen.sets());
         }
     }
 }

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/imaging/vImage.h"
-#include "platform/imaging/private/vImageInstructionSet.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageReference.h"
+#include "tests/imaging/InstructionSets.h"
 #include "tests/imaging/TestBuffer.h"
 
 namespace {
@@ -31,7 +32,7 @@ vImage_Error boxConvolve(const TestBuffer& src, TestBuffer& dest, uint32_t kerne
 
 }  // namespace
 
-// The table runs once with the loops the processor picks and once with the baseline ones.
+// The table runs once with the portable loops and once with each vector set the processor has.
 TEST(vImageBoxConvolve, MatchesTheReferenceBitForBit) {
     const BoxCase cases[] = {
         {1, 1, 1, 1},
@@ -70,8 +71,8 @@ TEST(vImageBoxConvolve, MatchesTheReferenceBitForBit) {
         {17, 17, 7, 13, 36, 4},
         {1125, 70, 35, 35, 12, 0},
     };
-    for (const vImageInstructionSet instructions : {vImageInstructionSet::avx2, vImageInstructionSet::baseline}) {
-        vImageLimitInstructionSet(instructions);
+    for (const vImageInstructionSet instructions : InstructionSetsToTest({vImageInstructionSet::avx2})) {
+        const vImageInstructionSetLimit limit(instructions);
         uint32_t seed = 1;
         for (const BoxCase& c : cases) {
             const vImagePixelCount destWidth = c.destWidth ? c.destWidth : c.width - c.offsetX;
@@ -80,8 +81,8 @@ TEST(vImageBoxConvolve, MatchesTheReferenceBitForBit) {
             TestBuffer fast = TestBuffer(destWidth, destHeight, c.destPadding).fillRandom(seed++);
             TestBuffer reference = fast;
             SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kernel " << c.kernelHeight << "x"
-                                            << c.kernelWidth << " offset " << c.offsetX << "," << c.offsetY
-                                            << (instructions == vImageInstructionSet::baseline ? " baseline" : ""));
+                                            << c.kernelWidth << " offset " << c.offsetX << "," << c.offsetY << " "
+                                            << vImageInstructionSetName(instructions));
             ASSERT_EQ(kvImageNoError,
                       vImageBoxConvolve_ARGB8888(src.get(), fast.get(), nullptr, c.offsetX, c.offsetY, c.kernelHeight,
                                                  c.kernelWidth, nullptr, kvImageEdgeExtend));
@@ -91,7 +92,6 @@ TEST(vImageBoxConvolve, MatchesTheReferenceBitForBit) {
             EXPECT_EQ(reference.bytes(), fast.bytes());
         }
     }
-    vImageLimitInstructionSet(vImageInstructionSet::avx2);
 }
 
 // Two pixels under a 1 x 3 box: the left average is (2 * p0 + p1 + 1) / 3 and the right one
@@ -238,7 +238,7 @@ struct RecordingFinisher {
 
 // The three passes run together, band by band on several threads for 64K pixels and more, and
 // equal three reference passes followed by the finishing step. Boxes taller than 257 rows, and
-// processors without AVX2, take three ordinary passes instead.
+// the portable loops, take three ordinary passes instead.
 TEST(vImageBoxConvolveThreeTimes, MatchesThreeReferencePassesAndFinishesEachRowOnce) {
     const BoxCase cases[] = {
         {1, 1, 3, 3},
@@ -264,18 +264,15 @@ TEST(vImageBoxConvolveThreeTimes, MatchesThreeReferencePassesAndFinishesEachRowO
         ASSERT_EQ(kvImageNoError, vImageBoxConvolveThreeTimes_ARGB8888_Reference(
                                       src.get(), reference.get(), c.kernelHeight, c.kernelWidth,
                                       RecordingFinisher::finish, &referenceFinisher, kvImageEdgeExtend));
-        for (const vImageInstructionSet instructions : {vImageInstructionSet::avx2, vImageInstructionSet::baseline}) {
+        for (const vImageInstructionSet instructions : InstructionSetsToTest({vImageInstructionSet::avx2})) {
             SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kernel " << c.kernelHeight << "x"
-                                            << c.kernelWidth
-                                            << (instructions == vImageInstructionSet::baseline ? " baseline" : ""));
+                                            << c.kernelWidth << " " << vImageInstructionSetName(instructions));
             TestBuffer fast = untouched;
             RecordingFinisher fastFinisher(fast.get());
-            vImageLimitInstructionSet(instructions);
-            const vImage_Error error = vImageBoxConvolveThreeTimes_ARGB8888(
-                src.get(), fast.get(), c.kernelHeight, c.kernelWidth, RecordingFinisher::finish, &fastFinisher,
-                kvImageEdgeExtend);
-            vImageLimitInstructionSet(vImageInstructionSet::avx2);
-            ASSERT_EQ(kvImageNoError, error);
+            const vImageInstructionSetLimit limit(instructions);
+            ASSERT_EQ(kvImageNoError, vImageBoxConvolveThreeTimes_ARGB8888(src.get(), fast.get(), c.kernelHeight,
+                                                                           c.kernelWidth, RecordingFinisher::finish,
+                                                                           &fastFinisher, kvImageEdgeExtend));
             EXPECT_EQ(reference.bytes(), fast.bytes());
             EXPECT_EQ(std::vector<int>(c.height, 1), fastFinisher.timesFinished);
         }

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "platform/imaging/vImage.h"
-#include "platform/imaging/private/vImageInstructionSet.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageReference.h"
+#include "tests/imaging/InstructionSets.h"
 #include "tests/imaging/TestBuffer.h"
 
 namespace {
@@ -122,30 +123,28 @@ TEST(vImageMatrixMultiply, MatchesTheReferenceBitForBit) {
                                             << " size " << size.width << "x" << size.height);
             const TestBuffer src =
                 TestBuffer(size.width, size.height, size.padding).fillRandom(static_cast<uint32_t>(size.width));
-            TestBuffer fast = TestBuffer(size.width, size.height, size.padding).fillRandom(99);
-            TestBuffer reference = fast;
-            TestBuffer singleThread = fast;
-            TestBuffer inPlace = src;
-            ASSERT_EQ(kvImageNoError, vImageMatrixMultiply_ARGB8888(src.get(), fast.get(), matrix.data(), c.divisor,
-                                                                    preBias, postBias, kvImageNoFlags));
+            const TestBuffer untouched = TestBuffer(size.width, size.height, size.padding).fillRandom(99);
+            TestBuffer reference = untouched;
             ASSERT_EQ(kvImageNoError,
                       vImageMatrixMultiply_ARGB8888_Reference(src.get(), reference.get(), matrix.data(), c.divisor,
                                                               preBias, postBias, kvImageNoFlags));
-            ASSERT_EQ(kvImageNoError, vImageMatrixMultiply_ARGB8888(src.get(), singleThread.get(), matrix.data(),
-                                                                    c.divisor, preBias, postBias, kvImageDoNotTile));
-            ASSERT_EQ(kvImageNoError, vImageMatrixMultiply_ARGB8888(inPlace.get(), inPlace.get(), matrix.data(),
-                                                                    c.divisor, preBias, postBias, kvImageNoFlags));
-            // The loops for the baseline instruction set, which processors without AVX2 run.
-            TestBuffer baseline = reference;
-            vImageLimitInstructionSet(vImageInstructionSet::baseline);
-            const vImage_Error baselineError = vImageMatrixMultiply_ARGB8888(
-                src.get(), baseline.get(), matrix.data(), c.divisor, preBias, postBias, kvImageNoFlags);
-            vImageLimitInstructionSet(vImageInstructionSet::avx2);
-            ASSERT_EQ(kvImageNoError, baselineError);
-            EXPECT_EQ(reference.bytes(), fast.bytes());
-            EXPECT_EQ(reference.bytes(), singleThread.bytes());
-            EXPECT_EQ(reference.pixels(), inPlace.pixels());
-            EXPECT_EQ(reference.bytes(), baseline.bytes());
+            for (const vImageInstructionSet instructions : InstructionSetsToTest({vImageInstructionSet::avx2})) {
+                SCOPED_TRACE(vImageInstructionSetName(instructions));
+                const vImageInstructionSetLimit limit(instructions);
+                TestBuffer fast = untouched;
+                TestBuffer singleThread = untouched;
+                TestBuffer inPlace = src;
+                ASSERT_EQ(kvImageNoError, vImageMatrixMultiply_ARGB8888(src.get(), fast.get(), matrix.data(),
+                                                                        c.divisor, preBias, postBias, kvImageNoFlags));
+                ASSERT_EQ(kvImageNoError,
+                          vImageMatrixMultiply_ARGB8888(src.get(), singleThread.get(), matrix.data(), c.divisor,
+                                                        preBias, postBias, kvImageDoNotTile));
+                ASSERT_EQ(kvImageNoError, vImageMatrixMultiply_ARGB8888(inPlace.get(), inPlace.get(), matrix.data(),
+                                                                        c.divisor, preBias, postBias, kvImageNoFlags));
+                EXPECT_EQ(reference.bytes(), fast.bytes());
+                EXPECT_EQ(reference.bytes(), singleThread.bytes());
+                EXPECT_EQ(reference.pixels(), inPlace.pixels());
+            }
         }
     }
 }

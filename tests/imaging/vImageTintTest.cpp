@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/imaging/vImage.h"
+#include "platform/imaging/vImageInstructionSet.h"
 #include "platform/imaging/vImageReference.h"
+#include "tests/imaging/InstructionSets.h"
 #include "tests/imaging/TestBuffer.h"
 
 TEST(vImageTint, LaysTheColourOverAsWorkedOutByHand) {
@@ -39,7 +41,8 @@ TEST(vImageTint, LaysTheColourOverAsWorkedOutByHand) {
 }
 
 // Widths that are no multiple of the eight pixels a step takes, padded rows, images large enough to
-// be split over threads, and the tint laid in place.
+// be split over threads, and the tint laid in place, with the portable loops and each vector set the
+// processor has.
 TEST(vImageTint, MatchesTheReferenceBitForBit) {
     struct Size {
         vImagePixelCount width;
@@ -53,16 +56,22 @@ TEST(vImageTint, MatchesTheReferenceBitForBit) {
                 SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " padding " << size.padding
                                                 << " alpha " << int{color[3]} << (opaque ? " opaque" : ""));
                 const TestBuffer src = TestBuffer(size.width, size.height, size.padding).fillRandom(seed++);
-                TestBuffer fast = TestBuffer(size.width, size.height, size.padding).fillRandom(seed++);
-                TestBuffer reference = fast;
-                TestBuffer inPlace = src;
-                ASSERT_EQ(kvImageNoError, vImageTint_ARGB8888(src.get(), fast.get(), color.data(), opaque, kvImageNoFlags));
+                const TestBuffer untouched = TestBuffer(size.width, size.height, size.padding).fillRandom(seed++);
+                TestBuffer reference = untouched;
                 ASSERT_EQ(kvImageNoError, vImageTint_ARGB8888_Reference(src.get(), reference.get(), color.data(), opaque,
                                                                         kvImageNoFlags));
-                ASSERT_EQ(kvImageNoError,
-                          vImageTint_ARGB8888(inPlace.get(), inPlace.get(), color.data(), opaque, kvImageNoFlags));
-                EXPECT_EQ(reference.bytes(), fast.bytes());
-                EXPECT_EQ(reference.pixels(), inPlace.pixels());
+                for (const vImageInstructionSet instructions : InstructionSetsToTest({vImageInstructionSet::avx2})) {
+                    SCOPED_TRACE(vImageInstructionSetName(instructions));
+                    const vImageInstructionSetLimit limit(instructions);
+                    TestBuffer fast = untouched;
+                    TestBuffer inPlace = src;
+                    ASSERT_EQ(kvImageNoError,
+                              vImageTint_ARGB8888(src.get(), fast.get(), color.data(), opaque, kvImageNoFlags));
+                    ASSERT_EQ(kvImageNoError,
+                              vImageTint_ARGB8888(inPlace.get(), inPlace.get(), color.data(), opaque, kvImageNoFlags));
+                    EXPECT_EQ(reference.bytes(), fast.bytes());
+                    EXPECT_EQ(reference.pixels(), inPlace.pixels());
+                }
             }
         }
     }
