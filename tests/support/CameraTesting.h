@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,6 +22,16 @@ public:
         NSUserDefaults::standardUserDefaults()->setObject(description, "CameraSource");
     }
 };
+
+// Whether the desktop has cameras the device monitor would list: V4L2 devices, which PipeWire
+// serves too.
+inline bool desktopHasCameraDevice() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev", error)) {
+        if (entry.path().filename().string().starts_with("video")) return true;
+    }
+    return false;
+}
 
 // Turns the main run loop until done holds, for at most `seconds` of real time. The camera runs in
 // real time on GStreamer's threads whatever clock the screens run on, so what it does after its

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/uikit/private/CameraSession.h"
@@ -18,15 +16,6 @@
 #include "tests/uikit/ViewControllerTestHarness.h"
 
 namespace {
-
-// Cameras the device monitor would list: V4L2 devices (PipeWire serves the same ones).
-bool desktopHasCameraDevice() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev", error)) {
-        if (entry.path().filename().string().starts_with("video")) return true;
-    }
-    return false;
-}
 
 class CameraPicker : public ViewControllerHarness, public ::testing::Test {
 protected:
