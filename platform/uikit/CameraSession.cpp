@@ -37,7 +37,7 @@ bool fixedSize(const GstStructure* form, size_t& pixels) {
 // within the limit, uncompressed ones where it offers that size both ways; with only JPEG at that
 // size, a decoder goes after it. Uncompressed at a size GStreamer chooses when the source lists
 // no fixed size within the limit.
-std::string sizeDescription(const GstCaps* offered, size_t maximumPixels) {
+std::string sizeFilterFor(const GstCaps* offered, size_t maximumPixels) {
     size_t best = 0;
     for (guint i = 0; i < gst_caps_get_size(offered); ++i) {
         const GstStructure* form = gst_caps_get_structure(offered, i);
@@ -133,7 +133,7 @@ std::string CameraSession::sizeDescription(GstElement* source) {
     }
     GstCaps* offered = gst_pad_query_caps(pad, nullptr);
     gst_object_unref(pad);
-    std::string description = ::sizeDescription(offered, maximumPixels);
+    std::string description = sizeFilterFor(offered, maximumPixels);
     gst_caps_unref(offered);
     return description;
 }

@@ -59,7 +59,7 @@ private:
     void startPipeline();
     bool buildPipeline(std::string& error);
     // The start of the pipeline after the source: the size it films at, and a decoder if needed.
-    std::string sizeDescription(GstElement* source);
+    static std::string sizeDescription(GstElement* source);
     static GstFlowReturn newSample(GstAppSink* sink, gpointer session);
     void frameArrived(GstAppSink* sink);
     void deliverFrame();
