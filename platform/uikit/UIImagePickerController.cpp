@@ -58,7 +58,7 @@ std::shared_ptr<CameraView> UIImagePickerController::cameraView() {
 
 void UIImagePickerController::loadView() {
     const CGRect frame = UIScreen::mainScreen()->bounds();
-    if (sourceType_ == UIImagePickerControllerSourceTypeCamera && CameraSource::isAvailable()) {
+    if (sourceType_ == UIImagePickerControllerSourceTypeCamera) {
         setView(std::make_shared<CameraView>(frame));
     } else {
         setView(std::make_shared<PhotoLibraryView>(frame));
@@ -116,7 +116,6 @@ std::string UIImagePickerController::titleForSource() const {
 }
 
 std::string UIImagePickerController::emptyText() const {
-    if (sourceType_ == UIImagePickerControllerSourceTypeCamera) return "This device has no camera.";
     if (sourceType_ == UIImagePickerControllerSourceTypeSavedPhotosAlbum) {
         return "No Saved Pictures\n\nPictures you save appear here.";
     }

@@ -39,7 +39,8 @@ enum UIImagePickerControllerSourceType {
 // size the camera offers up to 12 megapixels. A camera that cannot start, stops, or sends no
 // picture for 5 seconds closes the picker, and an alert "Camera Unavailable" with GStreamer's
 // message shows over the screen that opened it. On a desktop without a camera,
-// isSourceTypeAvailable says so, and a picker set to the camera only says so and offers Cancel.
+// isSourceTypeAvailable says so, and a camera picker opened all the same closes with the alert
+// "This device has no camera.".
 //
 // The picker offers no editing step: with allowsEditing on, a pick still hands over the original
 // photo alone.

@@ -5,12 +5,10 @@
 
 #include "platform/uikit/private/CameraSession.h"
 #include "platform/uikit/private/CameraView.h"
-#include "platform/uikit/private/PhotoLibraryView.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImagePickerController.h"
 #include "platform/uikit/UIImageView.h"
-#include "platform/uikit/UILabel.h"
 #include "tests/support/CameraTesting.h"
 #include "tests/uikit/RecordingPickerDelegate.h"
 #include "tests/uikit/ViewControllerTestHarness.h"
@@ -67,10 +65,11 @@ TEST_F(CameraPicker, TheCameraIsThereWhenTheSettingNamesASource) {
     }
     if (desktopHasCameraDevice()) GTEST_SKIP() << "this desktop has a camera of its own";
     EXPECT_FALSE(UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera));
-    const auto picker = openCamera(std::make_shared<RecordingPickerDelegate>());
-    ASSERT_NE(picker->libraryView(), nullptr);
-    EXPECT_EQ(picker->libraryView()->emptyLabel()->text(), "This device has no camera.");
-    EXPECT_EQ(CameraSession::livePipelines(), 0);
+    openCamera(std::make_shared<RecordingPickerDelegate>());
+    const auto alert = shownAlert();
+    ASSERT_NE(alert, nullptr) << "a camera picker opened all the same closes again";
+    EXPECT_EQ(alert->alertTitle(), "Camera Unavailable");
+    EXPECT_EQ(alert->message(), "This device has no camera.");
 }
 
 // The source lists three sizes; the largest within 12 megapixels is filmed, and the photo keeps it.
