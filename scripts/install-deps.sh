@@ -9,6 +9,10 @@ packages=(
   libturbojpeg0-dev libpng-dev libexif-dev
   libsdl2-dev libglib2.0-dev nlohmann-json3-dev
   libcups2-dev
+  # The camera: GStreamer with V4L2 cameras (plugins-good) and cameras behind PipeWire; plugins-base
+  # brings the converters the preview needs and the test pattern the camera tests film.
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pipewire
   libgtest-dev libgmock-dev libbenchmark-dev
   # The printing tests run a CUPS scheduler of their own and read the printed PDF with poppler.
   cups-daemon cups-client poppler-utils

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/uikit/private/CameraSource.h"
+#include "platform/uikit/private/CameraView.h"
 #include "platform/uikit/private/PhotoLibraryCell.h"
 #include "platform/uikit/private/PhotoLibraryThumbnails.h"
 #include "platform/uikit/private/PhotoLibraryView.h"
@@ -36,25 +38,40 @@ std::string quoted(const std::string& text) {
 UIImagePickerController::UIImagePickerController() = default;
 
 bool UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceType sourceType) {
+    if (sourceType == UIImagePickerControllerSourceTypeCamera) return CameraSource::isAvailable();
     return sourceType == UIImagePickerControllerSourceTypePhotoLibrary ||
            sourceType == UIImagePickerControllerSourceTypeSavedPhotosAlbum;
 }
 
 void UIImagePickerController::setSourceType(UIImagePickerControllerSourceType sourceType) {
     sourceType_ = sourceType;
-    if (isViewLoaded()) reloadPhotos();
+    if (isViewLoaded() && libraryView()) reloadPhotos();
 }
 
 std::shared_ptr<PhotoLibraryView> UIImagePickerController::libraryView() {
-    return std::static_pointer_cast<PhotoLibraryView>(view());
+    return std::dynamic_pointer_cast<PhotoLibraryView>(view());
+}
+
+std::shared_ptr<CameraView> UIImagePickerController::cameraView() {
+    return std::dynamic_pointer_cast<CameraView>(view());
 }
 
 void UIImagePickerController::loadView() {
-    setView(std::make_shared<PhotoLibraryView>(UIScreen::mainScreen()->bounds()));
+    const CGRect frame = UIScreen::mainScreen()->bounds();
+    if (sourceType_ == UIImagePickerControllerSourceTypeCamera) {
+        setView(std::make_shared<CameraView>(frame));
+    } else {
+        setView(std::make_shared<PhotoLibraryView>(frame));
+    }
 }
 
 void UIImagePickerController::viewDidLoad() {
     UIViewController::viewDidLoad();
+    if (cameraView()) {
+        setTitle(titleForSource());
+        connectCameraControls();
+        return;
+    }
     const auto view = libraryView();
     const auto self = shared_from_this();
     const std::weak_ptr<UIImagePickerController> weakSelf = self;
@@ -99,7 +116,6 @@ std::string UIImagePickerController::titleForSource() const {
 }
 
 std::string UIImagePickerController::emptyText() const {
-    if (sourceType_ == UIImagePickerControllerSourceTypeCamera) return "This device has no camera.";
     if (sourceType_ == UIImagePickerControllerSourceTypeSavedPhotosAlbum) {
         return "No Saved Pictures\n\nPictures you save appear here.";
     }
@@ -137,9 +153,12 @@ void UIImagePickerController::pickPhotoAtIndex(size_t index) {
         showUnreadablePhotoAlert(photo);
         return;
     }
-    const auto self = shared_from_this();
+    handOver(image);
+}
+
+void UIImagePickerController::handOver(const UIImagePtr& photo) {
     if (const auto listener = delegate()) {
-        listener->imagePickerController(self, {{UIImagePickerControllerOriginalImage, image}});
+        listener->imagePickerController(shared_from_this(), {{UIImagePickerControllerOriginalImage, photo}});
     } else {
         dismissViewControllerAnimated(true);
     }

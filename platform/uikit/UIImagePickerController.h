@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "platform/uikit/UIImagePickerControllerDelegate.h"
 #include "platform/uikit/UIViewController.h"
 
+class CameraSession;
+class CameraView;
 class PhotoLibraryThumbnails;
 class PhotoLibraryView;
 class UIButton;
@@ -28,8 +31,16 @@ enum UIImagePickerControllerSourceType {
 // Tapping a thumbnail decodes the photo upright, at least as large as the screen shows it
 // aspect-fit in pixels where the file has that many and never over maximumPhotoPixelSize on its
 // longer side, and hands it to the delegate (see PhotoLibrary::loadPhoto for its size); a file
-// that cannot be read brings up an alert and the picker stays. There is no camera on this
-// desktop: a picker set to the camera only says so and offers Cancel.
+// that cannot be read brings up an alert and the picker stays.
+//
+// The camera source films with the desktop's camera (see CameraSource for which one) while the
+// picker is on screen: its picture fills the screen, and the shutter "Take Photo" freezes it into
+// the photo, which Retake throws away and Use Photo hands to the delegate, upright, at the largest
+// size the camera offers up to 12 megapixels. A camera that cannot start, stops, or sends no
+// picture for 5 seconds closes the picker, and an alert "Camera Unavailable" with GStreamer's
+// message shows over the screen that opened it. On a desktop without a camera,
+// isSourceTypeAvailable says so, and a camera picker opened all the same closes with the alert
+// "This device has no camera.".
 //
 // The picker offers no editing step: with allowsEditing on, a pick still hands over the original
 // photo alone.
@@ -59,13 +70,18 @@ public:
 
     // The photos in the grid, newest first, as they were when the view loaded.
     const std::vector<PhotoLibraryItem>& photos() const { return photos_; }
+    // The screen for the photo library, or for the camera; nullptr for the other one.
     std::shared_ptr<PhotoLibraryView> libraryView();
+    std::shared_ptr<CameraView> cameraView();
 
     // Picks the photo at that place in the grid, as a tap on its thumbnail does.
     void pickPhotoAtIndex(size_t index);
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     long numberOfItemsInSection(const std::shared_ptr<UICollectionView>& collectionView, long section) override;
     std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const std::shared_ptr<UICollectionView>& collectionView,
@@ -75,6 +91,18 @@ public:
 
 private:
     void cancelTapped(const std::shared_ptr<UIButton>& sender);
+    void handOver(const UIImagePtr& photo);
+
+    // The camera screen (UIImagePickerController+Camera.cpp).
+    void connectCameraControls();
+    void startFilming();
+    void stopFilming();
+    void showFrame(const CGImageRef& frame);
+    void shutterTapped(const std::shared_ptr<UIButton>& sender);
+    void retakeTapped(const std::shared_ptr<UIButton>& sender);
+    void usePhotoTapped(const std::shared_ptr<UIButton>& sender);
+    void cameraFailed(const std::string& message);
+    void closeForCameraFailure(const std::string& message);
     void reloadPhotos();
     std::string titleForSource() const;
     std::string emptyText() const;
@@ -87,4 +115,10 @@ private:
     std::weak_ptr<UIImagePickerControllerDelegate> delegate_;
     std::vector<PhotoLibraryItem> photos_;
     std::shared_ptr<PhotoLibraryThumbnails> thumbnails_;
+    std::shared_ptr<CameraSession> camera_;
+    CGImageRef shownFrame_;
+    bool photoTaken_ = false;
+    bool appeared_ = false;
+    // A failure that came before the picker had finished appearing waits for it.
+    std::optional<std::string> pendingCameraFailure_;
 };

@@ -25,6 +25,7 @@
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIStoryboardSegue.h"
 #include "tests/app/HomeScreenFixture.h"
+#include "tests/support/CameraTesting.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDirectory.h"
 
@@ -164,6 +165,7 @@ TEST_F(HomeScreen, AButtonWithAnotherTagRecordsItAndOpensNothing) {
 }
 
 TEST_F(HomeScreen, TheCameraButtonSaysThereIsNoCameraAndChangesNothingElse) {
+    if (desktopHasCameraDevice()) GTEST_SKIP() << "this desktop has a camera";
     EXPECT_EQ(press(100), nullptr);
     auto alert = std::dynamic_pointer_cast<UIAlertController>(home->presentedViewController());
     ASSERT_NE(alert, nullptr);
@@ -178,6 +180,59 @@ TEST_F(HomeScreen, TheCameraButtonSaysThereIsNoCameraAndChangesNothingElse) {
     settle();
     EXPECT_EQ(home->presentedViewController(), nullptr);
     EXPECT_EQ(pickedImage, nullptr);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+// The tapped button of the camera screen, found by its title on the top screen.
+std::shared_ptr<UIButton> buttonTitled(const std::shared_ptr<UIView>& view, const std::string& title) {
+    if (const auto button = std::dynamic_pointer_cast<UIButton>(view)) {
+        if (!button->isHidden() && button->currentTitle() == title) return button;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto found = buttonTitled(subview, title)) return found;
+    }
+    return nullptr;
+}
+
+TEST_F(HomeScreen, APhotoFromTheCameraGoesToTheMaskEditorWithItsRectangle) {
+    FilmingWith camera(solidColourSource("0xff2080c0", 1280, 720));
+    const auto picker = press(100);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->sourceType(), UIImagePickerControllerSourceTypeCamera);
+    for (const char* title : {"Take Photo", "Use Photo"}) {
+        window->layoutIfNeeded();
+        const auto control = buttonTitled(picker->view(), title);
+        ASSERT_NE(control, nullptr) << title;
+        const CGRect frame = control->convertRectToView(control->bounds(), nullptr);
+        tap(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
+        settle();
+    }
+    const auto editor = std::dynamic_pointer_cast<NegativeVController>(navigation->topViewController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->imgaeRect(), CGRectMake(0, 300.53125, 375, 210.9375));
+    ASSERT_EQ(editor->originalImage(), pickedImage);
+    const CGImageRef bitmap = pickedImage->CGImage();
+    const uint8_t* middle = bitmap->pixel(bitmap->width() / 2, bitmap->height() / 2);
+    EXPECT_NEAR(middle[0], 0xc0, 3);
+    EXPECT_NEAR(middle[1], 0x80, 3);
+    EXPECT_NEAR(middle[2], 0x20, 3);
+}
+
+TEST_F(HomeScreen, ACameraThatCannotStartLeavesThePictureAndItsRectangle) {
+    pick(press(101), photoOfSize({100, 50}));
+    navigation->popToRootViewControllerAnimated(false);
+    settle();
+    const UIImagePtr before = pickedImage;
+    const CGRect rect = home->currentimgRect();
+
+    FilmingWith camera("v4l2src device=/dev/nonexistent");
+    EXPECT_EQ(press(100), nullptr) << "the picker has gone again";
+    const auto alert = std::dynamic_pointer_cast<UIAlertController>(home->presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), "Camera Unavailable");
+    EXPECT_EQ(alert->message(), "Cannot identify device '/dev/nonexistent'.");
+    EXPECT_EQ(pickedImage, before);
+    EXPECT_EQ(home->currentimgRect(), rect);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScreen.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/uikit/RecordingPickerDelegate.h"
 #include "tests/uikit/ViewControllerTestHarness.h"
 
 namespace fs = std::filesystem;
@@ -97,21 +98,6 @@ std::vector<uint8_t> enormousPng() {
 void setAge(const fs::path& path, int seconds) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
 }
-
-class RecordingPickerDelegate : public UIImagePickerControllerDelegate {
-public:
-    void imagePickerController(const std::shared_ptr<UIImagePickerController>&,
-                               const UIImagePickerControllerInfo& info) override {
-        picks.push_back(info);
-    }
-    std::vector<UIImagePickerControllerInfo> picks;
-};
-
-class CancellingPickerDelegate : public RecordingPickerDelegate {
-public:
-    void imagePickerControllerDidCancel(const std::shared_ptr<UIImagePickerController>&) override { ++cancels; }
-    int cancels = 0;
-};
 
 class ImagePicker : public ViewControllerHarness, public ::testing::Test {
 protected:
@@ -304,18 +290,6 @@ TEST_F(ImagePicker, CancelTellsTheDelegateOrByDefaultDismissesThePicker) {
     EXPECT_EQ(home->presentedViewController(), nullptr);
     EXPECT_TRUE(plain->picks.empty());
     EXPECT_FALSE(home->view()->isHidden());
-}
-
-TEST_F(ImagePicker, TheCameraIsUnavailableOnThisDesktop) {
-    EXPECT_FALSE(UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera));
-    EXPECT_TRUE(UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypePhotoLibrary));
-    EXPECT_TRUE(UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeSavedPhotosAlbum));
-
-    writeBytes(photos() / "beach.jpg", jpegOf(twoHalves(40, 30)));
-    const auto picker =
-        presentPicker(std::make_shared<RecordingPickerDelegate>(), UIImagePickerControllerSourceTypeCamera);
-    EXPECT_TRUE(picker->photos().empty());
-    EXPECT_EQ(picker->libraryView()->emptyLabel()->text(), "This device has no camera.");
 }
 
 TEST_F(ImagePicker, AnEmptyOrMissingFolderSaysSo) {
