@@ -52,7 +52,7 @@ std::shared_ptr<UIButton> headerButton(const std::string& title, bool bold) {
 // The compose sheets join the share sheet as Post to Facebook and Post to Twitter wherever a
 // sheet exists.
 const bool registeredActivities = [] {
-    UIActivityRegisterSource([](const std::vector<UIImagePtr>&) {
+    UIActivityRegisterSource(UIActivityGroup::compose, [](const std::vector<UIImagePtr>&) {
         std::vector<UIActivity> activities;
         for (const Service& service : services()) {
             if (!SLComposeViewController::isAvailableForServiceType(service.type)) continue;
