@@ -45,7 +45,9 @@ UIActivity openInActivity(const DesktopApplication& application) {
                     done(false);
                     return;
                 }
-                DesktopServices::shared().launchApplicationWithFiles(application, *paths, std::move(done));
+                DesktopServices::shared().launchApplicationWithFiles(
+                    application, *paths,
+                    [done = std::move(done)](const LaunchResult& result) { done(result.launched); });
             }};
 }
 

@@ -16,6 +16,7 @@
 #include "platform/uikit/UIImageView.h"
 #include "tests/share/ShareScreenHarness.h"
 #include "tests/support/PrivateDesktop.h"
+#include "tests/support/ScopedEnvironment.h"
 
 // The hand-offs to Instagram and WhatsApp against GIO with a desktop of the test's own. Each
 // ShareHandOff test builds a desktop and runs its ShareHandOffOnDesktop counterpart in a child
@@ -255,6 +256,28 @@ TEST_F(ShareHandOffOnDesktop, WhatsAppWriteFails) {
     }
     signal(SIGXFSZ, SIG_DFL);
     EXPECT_FALSE(std::filesystem::exists(whatsAppFile()));
+}
+
+TEST(ShareHandOff, AnApplicationThatCannotBeStartedIsShownInAnAlert) {
+    PrivateDesktop desktop;
+    desktop.addTerminalApplication("whatsapp-terminal", "WhatsApp in a Terminal", {"x-scheme-handler/whatsapp"});
+    desktop.setDefault("x-scheme-handler/whatsapp", "whatsapp-terminal");
+    expectChildPassed(desktop.runChild("ShareHandOffOnDesktop.LaunchFails"));
+}
+
+TEST_F(ShareHandOffOnDesktop, LaunchFails) {
+    const auto share = presentShareScreen(quarteredPicture(CGSizeMake(40, 60)));
+    share->whatsAppShare(nullptr);
+    {
+        const ScopedEnvironment noTerminal("PATH", folder.path().string());
+        choose(share, "WhatsApp in a Terminal");
+    }
+    const auto alert = shownAlert(share);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), "Cannot Open in WhatsApp in a Terminal");
+    EXPECT_EQ(alert->message(), "Unable to find terminal required for application");
+    tapOK(alert);
+    EXPECT_EQ(share->presentedViewController(), nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/share/ShareScreenHarness.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/RecordingMailProgram.h"
+#include "tests/support/ScopedEnvironment.h"
 
 // The compose sheets and the share sheet against GIO with a desktop of the test's own; as in the
 // hand-off tests, each ShareSheets test runs its ShareSheetsOnDesktop counterpart in a child.
@@ -97,6 +98,36 @@ TEST_F(ShareSheetsOnDesktop, Post) {
     const std::string imageURL = percentDecoded(parameter(url, "image"));
     ASSERT_EQ(imageURL.rfind("file://", 0), 0u) << url;
     EXPECT_EQ(NSData::dataWithContentsOfFile(percentDecoded(imageURL.substr(7))), UIImagePNGRepresentation(picture));
+}
+
+TEST(ShareSheets, AHandlerThatCannotBeStartedIsShownAndThePostEndsCancelled) {
+    PrivateDesktop desktop;
+    desktop.addTerminalApplication("fb-terminal", "Facebook in a Terminal", {"x-scheme-handler/fb"});
+    desktop.setDefault("x-scheme-handler/fb", "fb-terminal");
+    expectChildPassed(desktop.runChild("ShareSheetsOnDesktop.PostFails"));
+}
+
+TEST_F(ShareSheetsOnDesktop, PostFails) {
+    const auto share = presentShareScreen(quarteredPicture(CGSizeMake(40, 60)));
+    share->fbShare(nullptr);
+    settle();
+    const auto sheet = std::dynamic_pointer_cast<SLComposeViewController>(share->presentedViewController());
+    ASSERT_NE(sheet, nullptr);
+    std::vector<SLComposeViewControllerResult> results;
+    sheet->setCompletionHandler([&](SLComposeViewControllerResult result) { results.push_back(result); });
+    {
+        const ScopedEnvironment noTerminal("PATH", folder.path().string());
+        tap(sheet->postButton());
+        settle();
+    }
+    const auto alert = shownAlert(sheet);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), "Cannot Post to Facebook");
+    EXPECT_EQ(alert->message(), "Unable to find terminal required for application");
+    EXPECT_TRUE(results.empty()) << "the sheet stays until the alert is read";
+    tapOK(alert);
+    EXPECT_EQ(results, std::vector<SLComposeViewControllerResult>{SLComposeViewControllerResultCancelled});
+    EXPECT_EQ(share->presentedViewController(), nullptr);
 }
 
 TEST(ShareSheets, CancelPostsNothingAndTwitterKeepsItsDefaultStyle) {
