@@ -21,16 +21,7 @@ void ShareViewController::shareToInstagram() {
         return;
     }
     const std::string path = stringByAppendingPathComponent(NSTemporaryDirectory(), "instagram.igo");
-    // Offering the path after a failed write would hand Instagram whatever an earlier hand-off
-    // left there, a picture the user did not choose; so nothing is offered then.
-    const std::optional<NSData> data = UIImageJPEGRepresentation(finalImage_, 1.0);
-    std::shared_ptr<NSError> error;
-    if (!data || !data->writeToFile(path, true, &error)) {
-        NSLog("Could not write the picture for Instagram: %s",
-              data ? error->localizedDescription() : std::string("the picture has no JPEG encoding"));
-        showAlert("Message !", "The picture could not be prepared.", {"OK"}, {nullptr});
-        return;
-    }
+    if (!writePicture(UIImageJPEGRepresentation(finalImage_, 1.0), path, "Instagram")) return;
     offerFile(path, "com.instagram.exlusivegram", shared_from_this(), view()->bounds());
 }
 
@@ -48,8 +39,20 @@ void ShareViewController::whatsAppShare(const std::shared_ptr<UIButton>&) {
     const std::optional<NSData> data = UIImageJPEGRepresentation(shown, 0.75);
     if (!data) return;
     const auto file = NSURL::fileURLWithPath(NSHomeDirectory())->URLByAppendingPathComponent("Documents/whatsAppTmp.wai");
-    if (!data->writeToFile(file->path(), true)) return;
+    if (!writePicture(data, file->path(), "WhatsApp")) return;
     offerFile(file->path(), "net.whatsapp.image", nullptr, CGRectZero);
+}
+
+bool ShareViewController::writePicture(const std::optional<NSData>& jpeg, const std::string& path,
+                                       const std::string& application) {
+    // Offering the path after a failed write would hand the application whatever an earlier
+    // hand-off left there, a picture the user did not choose; so nothing is offered then.
+    std::shared_ptr<NSError> error;
+    if (jpeg && jpeg->writeToFile(path, true, &error)) return true;
+    NSLog("Could not write the picture for %s: %s", application,
+          jpeg ? error->localizedDescription() : std::string("the picture has no JPEG encoding"));
+    showAlert("Message !", "The picture could not be prepared.", {"OK"}, {nullptr});
+    return false;
 }
 
 void ShareViewController::offerFile(const std::string& path, const std::string& typeIdentifier,

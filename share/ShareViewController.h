@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/messageui/MFMailComposeViewControllerDelegate.h"
@@ -103,6 +104,9 @@ public:
 
 private:
     void shareToInstagram();
+    // Writes the picture for the application's hand-off; when there is no picture or the write
+    // fails, logs why and tells the user, and answers false.
+    bool writePicture(const std::optional<NSData>& jpeg, const std::string& path, const std::string& application);
     // Offers the file in the open-in menu under the type identifier and keeps its controller.
     void offerFile(const std::string& path, const std::string& typeIdentifier,
                    const std::shared_ptr<UIDocumentInteractionControllerDelegate>& delegate, CGRect anchor);

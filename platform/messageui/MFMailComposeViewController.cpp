@@ -30,7 +30,8 @@ enum { MFMailComposeErrorCodeSendFailed = 1 };
 // The share sheet offers Mail. The registration sits here rather than beside the activity because
 // this module is an archive: the linker keeps this file in every program that can compose mail,
 // while a file that nothing refers to would be left out and Mail would silently vanish.
-[[maybe_unused]] const bool mailActivityRegistered = (UIActivityRegisterSource(mailActivities), true);
+[[maybe_unused]] const bool mailActivityRegistered =
+    (UIActivityRegisterSource(UIActivityGroup::mail, mailActivities), true);
 
 constexpr CGFloat barHeight = 64;
 constexpr CGFloat rowHeight = 44;

@@ -24,6 +24,11 @@ struct DesktopApplication {
     bool operator==(const DesktopApplication&) const = default;
 };
 
+struct LaunchResult {
+    bool launched = false;
+    std::string message;  // the desktop's own text when the application could not be started
+};
+
 // A page size in points (1/72 inch).
 struct PrintMediaSize {
     double width = 0;
@@ -85,14 +90,14 @@ public:
     virtual std::vector<DesktopApplication> applicationsForContentType(const std::string& contentType) = 0;
 
     // Launches an application with files (absolute paths) or with one URL; completion learns whether
-    // the launch succeeded.
+    // the launch succeeded, and if not, why.
     virtual void launchApplicationWithFiles(const DesktopApplication& application,
                                             const std::vector<std::string>& filePaths,
-                                            std::function<void(bool launched)> completion) = 0;
+                                            std::function<void(const LaunchResult&)> completion) = 0;
     virtual void launchApplicationWithURL(const DesktopApplication& application, const std::string& url,
-                                          std::function<void(bool launched)> completion) = 0;
+                                          std::function<void(const LaunchResult&)> completion) = 0;
     // Hands a URL to the default application of its scheme.
-    virtual void openURL(const std::string& url, std::function<void(bool launched)> completion) = 0;
+    virtual void openURL(const std::string& url, std::function<void(const LaunchResult&)> completion) = 0;
 
     // The printers there are; none when the printing system cannot be reached in time.
     virtual void printDestinations(std::function<void(const std::vector<PrintDestination>&)> completion) = 0;

@@ -19,10 +19,16 @@ DesktopApplication applicationFromInfo(GAppInfo* info) {
     return {identifier ? identifier : "", name ? name : ""};
 }
 
-void answerOnMainQueue(std::function<void(bool)> completion, bool launched) {
-    if (completion) dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion), launched] {
-        completion(launched);
-    });
+void answerOnMainQueue(std::function<void(const LaunchResult&)> completion, LaunchResult result) {
+    if (!completion) return;
+    dispatch_async(dispatch_get_main_queue(),
+                   [completion = std::move(completion), result = std::move(result)] { completion(result); });
+}
+
+// A launch that did not happen, in the desktop's own words, which also go to the log.
+LaunchResult notLaunched(const std::string& what, std::string reason) {
+    NSLog("Could not %s: %s", what, reason);
+    return {false, std::move(reason)};
 }
 
 // The application that the desktop knows by this identifier, or nullptr (to be released).
@@ -39,21 +45,20 @@ GAppInfo* findApplication(const std::string& identifier) {
 
 // Launches through the desktop entry's own command line, which GIO splits into a list and starts
 // without a shell, so a path or a URL only ever reaches the application as one argument.
-bool launch(const DesktopApplication& application, GList* files, GList* uris) {
+LaunchResult launch(const DesktopApplication& application, GList* files, GList* uris) {
+    const std::string what = "launch " + application.identifier;
     GAppInfo* info = findApplication(application.identifier);
-    if (!info) {
-        NSLog("Could not launch %s: the desktop has no such application", application.identifier);
-        return false;
-    }
+    if (!info) return notLaunched(what, application.name + " is no longer installed.");
     GError* error = nullptr;
     const bool launched = files ? g_app_info_launch(info, files, nullptr, &error)
                                 : g_app_info_launch_uris(info, uris, nullptr, &error);
+    g_object_unref(info);
+    LaunchResult result{launched, {}};
     if (error) {
-        NSLog("Could not launch %s: %s", application.identifier, error->message);
+        result = notLaunched(what, error->message);
         g_error_free(error);
     }
-    g_object_unref(info);
-    return launched;
+    return result;
 }
 
 // GIO finishes its asynchronous work (and notices changed desktop entries) through GLib's main
@@ -91,28 +96,32 @@ std::vector<DesktopApplication> GioDesktopServices::applicationsForContentType(c
 
 void GioDesktopServices::launchApplicationWithFiles(const DesktopApplication& application,
                                                     const std::vector<std::string>& filePaths,
-                                                    std::function<void(bool)> completion) {
+                                                    std::function<void(const LaunchResult&)> completion) {
     GList* files = nullptr;
     for (const std::string& path : filePaths) files = g_list_append(files, g_file_new_for_path(path.c_str()));
-    const bool launched = files && launch(application, files, nullptr);
+    LaunchResult result =
+        files ? launch(application, files, nullptr) : LaunchResult{false, "There is nothing to open."};
     g_list_free_full(files, g_object_unref);
-    answerOnMainQueue(std::move(completion), launched);
+    answerOnMainQueue(std::move(completion), std::move(result));
 }
 
 void GioDesktopServices::launchApplicationWithURL(const DesktopApplication& application, const std::string& url,
-                                                  std::function<void(bool)> completion) {
+                                                  std::function<void(const LaunchResult&)> completion) {
     GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
     answerOnMainQueue(std::move(completion), launch(application, nullptr, &uris));
 }
 
-void GioDesktopServices::openURL(const std::string& url, std::function<void(bool)> completion) {
+void GioDesktopServices::openURL(const std::string& url, std::function<void(const LaunchResult&)> completion) {
+    if (!NSURL::URLWithString(url)) {
+        return answerOnMainQueue(std::move(completion), {false, "The address is not valid."});
+    }
     GError* error = nullptr;
-    const bool launched = NSURL::URLWithString(url) && g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+    LaunchResult result{static_cast<bool>(g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)), {}};
     if (error) {
-        NSLog("Could not open %s: %s", url, error->message);
+        result = notLaunched("open " + url, error->message);
         g_error_free(error);
     }
-    answerOnMainQueue(std::move(completion), launched);
+    answerOnMainQueue(std::move(completion), std::move(result));
 }
 
 void GioDesktopServices::printDestinations(std::function<void(const std::vector<PrintDestination>&)> completion) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/CALayer.h"
 #include "platform/uikit/TemporaryPictureFiles.h"
 #include "platform/uikit/UIActivity.h"
+#include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIFont.h"
 #include "platform/uikit/UIImageView.h"
@@ -52,7 +52,7 @@ std::shared_ptr<UIButton> headerButton(const std::string& title, bool bold) {
 // The compose sheets join the share sheet as Post to Facebook and Post to Twitter wherever a
 // sheet exists.
 const bool registeredActivities = [] {
-    UIActivityRegisterSource([](const std::vector<UIImagePtr>&) {
+    UIActivityRegisterSource(UIActivityGroup::compose, [](const std::vector<UIImagePtr>&) {
         std::vector<UIActivity> activities;
         for (const Service& service : services()) {
             if (!SLComposeViewController::isAvailableForServiceType(service.type)) continue;
@@ -174,16 +174,31 @@ std::string SLComposeViewController::postURL(const std::string& scheme, const st
 }
 
 void SLComposeViewController::post(const std::shared_ptr<UIButton>&) {
-    if (finished_) return;
+    if (finished_ || posting_) return;
     // A picture that cannot be written leaves the sheet up (the log says why), so the user can
     // cancel rather than post without it.
     const auto paths = writeTemporaryPNGFiles(images_, serviceName_);
     if (!paths) return;
-    DesktopServices::shared().launchApplicationWithURL(handler_, postURL(scheme_, text(), *paths),
-                                                       [name = serviceName_](bool launched) {
-                                                           if (!launched) NSLog("Could not post to %s", name);
-                                                       });
-    finish(SLComposeViewControllerResultDone);
+    posting_ = true;
+    postButton_->setEnabled(false);
+    const std::weak_ptr<SLComposeViewController> weakSelf =
+        std::static_pointer_cast<SLComposeViewController>(shared_from_this());
+    DesktopServices::shared().launchApplicationWithURL(
+        handler_, postURL(scheme_, text(), *paths), [weakSelf](const LaunchResult& result) {
+            const auto self = weakSelf.lock();
+            if (!self || self->finished_) return;
+            self->posting_ = false;
+            if (result.launched) return self->finish(SLComposeViewControllerResultDone);
+            // Nothing was posted, so the sheet ends cancelled once the user has read why.
+            const auto alert = UIAlertController::alertControllerWithTitle("Cannot Post to " + self->serviceName_,
+                                                                           result.message, UIAlertControllerStyleAlert);
+            const auto closeCancelled = [weakSelf](const std::shared_ptr<UIAlertAction>&) {
+                const auto sheet = weakSelf.lock();
+                if (sheet && !sheet->finished_) sheet->finish(SLComposeViewControllerResultCancelled);
+            };
+            alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, closeCancelled));
+            self->presentViewController(alert, true);
+        });
 }
 
 void SLComposeViewController::cancel(const std::shared_ptr<UIButton>&) {

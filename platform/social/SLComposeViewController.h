@@ -25,7 +25,8 @@ enum SLComposeViewControllerResult {
 // attached pictures and an editable text, with Cancel and Post. Post writes each picture as a PNG
 // into the private temporary folder and hands the handler the URL
 // SCHEME://post?text=...&image=file://... (percent-encoded, one image parameter per picture). The
-// completion hears done or cancelled once the sheet has closed.
+// completion hears done or cancelled once the sheet has closed: done once the handler has started;
+// a handler that cannot be started is shown in an alert, after which the sheet closes cancelled.
 class SLComposeViewController : public UIViewController {
 public:
     using CompletionHandler = std::function<void(SLComposeViewControllerResult result)>;
@@ -71,5 +72,6 @@ private:
     std::shared_ptr<UIButton> postButton_;
     std::shared_ptr<UIButton> cancelButton_;
     std::shared_ptr<UITextField> textField_;
+    bool posting_ = false;
     bool finished_ = false;
 };

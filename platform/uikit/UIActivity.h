@@ -35,5 +35,9 @@ struct UIActivity {
 // offer now). The share sheet asks every registered source each time it opens, so modules above
 // this one (compose sheets, printing, mail) join it by registering a source.
 using UIActivitySource = std::function<std::vector<UIActivity>(const std::vector<UIImagePtr>& images)>;
-void UIActivityRegisterSource(UIActivitySource source);
-const std::vector<UIActivitySource>& UIActivityRegisteredSources();
+// Where a source's activities stand in the share sheet: after Save Image and before the "Open in
+// NAME" entries, in this order, whatever order the modules happen to register in.
+enum class UIActivityGroup { print, mail, compose };
+void UIActivityRegisterSource(UIActivityGroup group, UIActivitySource source);
+// The registered sources in the sheet's order.
+std::vector<UIActivitySource> UIActivityRegisteredSources();

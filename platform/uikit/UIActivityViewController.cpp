@@ -1,6 +1,7 @@
 #include "platform/uikit/UIActivityViewController.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "platform/services/DesktopServices.h"
@@ -10,8 +11,9 @@
 
 namespace {
 
-std::vector<UIActivitySource>& sources() {
-    static std::vector<UIActivitySource> registered;
+// Sources of one group keep the order they registered in.
+std::multimap<UIActivityGroup, UIActivitySource>& sources() {
+    static std::multimap<UIActivityGroup, UIActivitySource> registered;
     return registered;
 }
 
@@ -43,12 +45,14 @@ UIActivity openInActivity(const DesktopApplication& application) {
                     done(false);
                     return;
                 }
-                DesktopServices::shared().launchApplicationWithFiles(application, *paths, std::move(done));
+                DesktopServices::shared().launchApplicationWithFiles(
+                    application, *paths,
+                    [done = std::move(done)](const LaunchResult& result) { done(result.launched); });
             }};
 }
 
-std::vector<UIActivity> builtInActivities() {
-    std::vector<UIActivity> activities{saveImageActivity()};
+std::vector<UIActivity> openInActivities() {
+    std::vector<UIActivity> activities;
     for (const auto& application : DesktopServices::shared().applicationsForContentType("image/png")) {
         activities.push_back(openInActivity(application));
     }
@@ -57,9 +61,15 @@ std::vector<UIActivity> builtInActivities() {
 
 }  // namespace
 
-void UIActivityRegisterSource(UIActivitySource source) { sources().push_back(std::move(source)); }
+void UIActivityRegisterSource(UIActivityGroup group, UIActivitySource source) {
+    sources().emplace(group, std::move(source));
+}
 
-const std::vector<UIActivitySource>& UIActivityRegisteredSources() { return sources(); }
+std::vector<UIActivitySource> UIActivityRegisteredSources() {
+    std::vector<UIActivitySource> ordered;
+    for (const auto& [group, source] : sources()) ordered.push_back(source);
+    return ordered;
+}
 
 UIActivityViewController::UIActivityViewController(std::vector<UIImagePtr> activityItems)
     : UIAlertController(std::nullopt, std::nullopt, UIAlertControllerStyleActionSheet), items_(std::move(activityItems)) {
@@ -69,10 +79,11 @@ UIActivityViewController::UIActivityViewController(std::vector<UIImagePtr> activ
 }
 
 std::vector<UIActivity> UIActivityViewController::offeredActivities() const {
-    std::vector<UIActivity> activities = builtInActivities();
+    std::vector<UIActivity> activities{saveImageActivity()};
     for (const auto& source : UIActivityRegisteredSources()) {
         for (auto& activity : source(items_)) activities.push_back(std::move(activity));
     }
+    for (auto& activity : openInActivities()) activities.push_back(std::move(activity));
     std::erase_if(activities, [this](const UIActivity& activity) {
         return std::find(excludedActivityTypes_.begin(), excludedActivityTypes_.end(), activity.activityType) !=
                excludedActivityTypes_.end();

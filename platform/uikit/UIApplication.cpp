@@ -83,7 +83,9 @@ bool UIApplication::canOpenURL(const std::string& url) const {
 
 void UIApplication::openURL(const std::string& url, const UIApplicationOpenURLOptions&,
                             std::function<void(bool)> completion) {
-    DesktopServices::shared().openURL(url, std::move(completion));
+    DesktopServices::shared().openURL(url, [completion = std::move(completion)](const LaunchResult& result) {
+        if (completion) completion(result.launched);
+    });
 }
 
 std::string UIApplication::photoLibraryDirectory() const {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/foundation/NSLog.h"
 #include "platform/uikit/DocumentTypes.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIPresentation.h"
@@ -60,6 +59,7 @@ bool UIDocumentInteractionController::presentOpenInMenuFromRect(CGRect rect, con
     if (const auto delegate = this->delegate()) delegate->documentInteractionControllerWillPresentOpenInMenu(*this);
     presenter->presentViewController(menu, animated);
     menu_ = menu;
+    presenter_ = presenter;
     return true;
 }
 
@@ -74,8 +74,18 @@ void UIDocumentInteractionController::openIn(const DesktopApplication& applicati
         delegate->willBeginSendingToApplication(*this, application.identifier);
     }
     DesktopServices::shared().launchApplicationWithFiles(
-        application, {url_->path()}, [self, application](bool launched) {
-            if (!launched) NSLog("Could not open %s in %s", self->url_->path(), application.name);
+        application, {url_->path()}, [self, application](const LaunchResult& result) {
+            if (!result.launched) self->showLaunchFailure(application, result.message);
             if (const auto delegate = self->delegate()) delegate->didEndSendingToApplication(*self, application.identifier);
         });
+}
+
+void UIDocumentInteractionController::showLaunchFailure(const DesktopApplication& application,
+                                                        const std::string& reason) {
+    const auto presenter = presenter_.lock();
+    if (!presenter) return;
+    const auto alert = UIAlertController::alertControllerWithTitle("Cannot Open in " + application.name, reason,
+                                                                   UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, nullptr));
+    presenter->presentViewController(alert, true);
 }

@@ -11,9 +11,11 @@
 
 class UIAlertController;
 class UIView;
+class UIViewController;
 
 // Offers a file to the desktop's other applications: the open-in menu lists the applications that
-// can open it, and choosing one launches it with the file.
+// can open it, and choosing one launches it with the file. An application that cannot be started
+// is told in an alert over the screen that showed the menu.
 //
 // The type identifier decides the list. A type that Info.json declares as belonging to a URL
 // scheme lists that scheme's handler, and after it (unless the declaration is exclusive) every
@@ -44,9 +46,11 @@ public:
 private:
     explicit UIDocumentInteractionController(std::shared_ptr<NSURL> url) : url_(std::move(url)) {}
     void openIn(const DesktopApplication& application);
+    void showLaunchFailure(const DesktopApplication& application, const std::string& reason);
 
     std::shared_ptr<NSURL> url_;
     std::string uti_;
     std::weak_ptr<UIDocumentInteractionControllerDelegate> delegate_;
     std::weak_ptr<UIAlertController> menu_;
+    std::weak_ptr<UIViewController> presenter_;
 };

@@ -11,7 +11,8 @@ namespace {
 // The share sheet offers Print. The registration sits here rather than beside the activity because
 // this module is an archive: the linker keeps this file in every program that can print, while a
 // file that nothing refers to would be left out and Print would silently vanish.
-[[maybe_unused]] const bool printActivityRegistered = (UIActivityRegisterSource(printActivities), true);
+[[maybe_unused]] const bool printActivityRegistered =
+    (UIActivityRegisterSource(UIActivityGroup::print, printActivities), true);
 
 std::shared_ptr<UIViewController> frontMostScreen() {
     const auto window = UIApplication::sharedApplication()->keyWindow();

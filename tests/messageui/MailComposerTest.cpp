@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/messageui/MFMailComposeViewController.h"
@@ -121,6 +122,34 @@ TEST_F(MailComposerTest, AFailingTransportIsShownInTheComposerThenReportedAsFail
     EXPECT_EQ(delegate->results, std::vector<MFMailComposeResult>{MFMailComposeResultFailed});
     ASSERT_NE(delegate->errors[0], nullptr);
     EXPECT_EQ(delegate->errors[0]->localizedDescription(), "mail queue is full");
+}
+
+TEST_F(MailComposerTest, AFloodOfFailureTextGivesAnAlertThatFitsTheScreenWhileTheLogKeepsAllOfIt) {
+    std::string text;
+    for (int line = 1; line <= 120; ++line) {
+        text += "550 5.1.1 Zeile " + std::to_string(line) + ": Empfänger unbekannt, Zustellung abgebrochen ✉\n";
+    }
+    const RecordingMailProgram program(folder.path() / "transport", {75, text, 0});
+    const auto composer = present(program);
+    type(composer->toField(), "friend@example.org");
+    NSLogCapture log;
+    tapView(composer->sendButton());
+
+    const auto alert = std::dynamic_pointer_cast<UIAlertController>(composer->presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    const std::string shown = alert->message().value_or("");
+    EXPECT_EQ(shown.rfind("550 5.1.1 Zeile 118: ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("Zeile 120: Empfänger unbekannt, Zustellung abgebrochen ✉"), std::string::npos) << shown;
+    ASSERT_EQ(alert->actionButtons().size(), 1u);
+    const auto ok = alert->actionButtons()[0];
+    const CGRect okFrame = ok->convertRectToView(ok->bounds(), nullptr);
+    EXPECT_EQ(CGRectIntersection(okFrame, window->bounds()), okFrame) << "OK lies on the screen";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Zeile 1: Empfänger"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("Zeile 120: Empfänger"), std::string::npos);
+    tapAlertAction(composer, "OK");
+    settle();
+    EXPECT_EQ(delegate->results, std::vector<MFMailComposeResult>{MFMailComposeResultFailed});
 }
 
 TEST_F(MailComposerTest, CancelDeletesOrSavesTheDraftAsAParseableMailFile) {

@@ -21,17 +21,14 @@ TEST(DesktopServices, EachTurnOfTheRunLoopLetsGLibFinishItsWork) {
 }
 
 TEST(DesktopServices, AnApplicationTheDesktopDoesNotHaveIsNotLaunched) {
-    bool answered = false;
-    bool launched = true;
+    std::optional<LaunchResult> answer;
     DesktopServices::shared().launchApplicationWithFiles({"qb-no-such-application.desktop", "Nothing"}, {"/tmp/x.png"},
-                                                         [&](bool success) {
-                                                             answered = true;
-                                                             launched = success;
-                                                         });
-    EXPECT_FALSE(answered) << "the answer comes on the main queue";
+                                                         [&](const LaunchResult& result) { answer = result; });
+    EXPECT_FALSE(answer.has_value()) << "the answer comes on the main queue";
     NSRunLoop::main().runOneTurn();
-    EXPECT_TRUE(answered);
-    EXPECT_FALSE(launched);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->launched);
+    EXPECT_EQ(answer->message, "Nothing is no longer installed.");
     EXPECT_FALSE(DesktopServices::shared().defaultApplicationForURLScheme("qb-no-such-scheme").has_value());
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
@@ -11,6 +16,7 @@
 #include "platform/uikit/UIImageView.h"
 #include "tests/share/ShareScreenHarness.h"
 #include "tests/support/PrivateDesktop.h"
+#include "tests/support/ScopedEnvironment.h"
 
 // The hand-offs to Instagram and WhatsApp against GIO with a desktop of the test's own. Each
 // ShareHandOff test builds a desktop and runs its ShareHandOffOnDesktop counterpart in a child
@@ -188,6 +194,90 @@ TEST_F(ShareHandOffOnDesktop, InstagramWriteFails) {
     EXPECT_EQ(log.lines()[0].rfind("Could not write the picture for Instagram: ", 0), 0u) << log.lines()[0];
     tapOK(shownAlert(share));
     EXPECT_FALSE(std::filesystem::exists(desktop->received("instagram-recorder")));
+}
+
+TEST(ShareHandOff, AWhatsAppPictureThatCannotBeWrittenIsNotOfferedAndTheUserIsTold) {
+    const PrivateDesktop desktop = desktopWithHandlers();
+    expectChildPassed(desktop.runChild("ShareHandOffOnDesktop.WhatsAppWriteFails"));
+}
+
+TEST_F(ShareHandOffOnDesktop, WhatsAppWriteFails) {
+    const auto share = presentShareScreen(quarteredPicture(CGSizeMake(40, 60)));
+    const std::filesystem::path documents = whatsAppFile().parent_path();
+    // Writes that fail even for root, as the tests may run as root: each case puts something in
+    // the way of the write and takes it away again.
+    rlimit fileSizes{};
+    getrlimit(RLIMIT_FSIZE, &fileSizes);
+    signal(SIGXFSZ, SIG_IGN);
+    struct Case {
+        std::string name;
+        std::function<void()> block;
+        std::function<void()> unblock;
+    };
+    const std::vector<Case> cases = {
+        {"a folder at the file's path", [&] { std::filesystem::create_directories(whatsAppFile() / "in-the-way"); },
+         [&] { std::filesystem::remove_all(whatsAppFile()); }},
+        {"a file in place of Documents",
+         [&] {
+             std::filesystem::remove_all(documents);
+             writeFile(documents, "not a folder");
+         },
+         [&] {
+             std::filesystem::remove(documents);
+             std::filesystem::create_directories(documents);
+         }},
+        {"a file-size limit (a full disk)",
+         [&] {
+             rlimit tiny = fileSizes;
+             tiny.rlim_cur = 16;
+             setrlimit(RLIMIT_FSIZE, &tiny);
+         },
+         [&] { setrlimit(RLIMIT_FSIZE, &fileSizes); }},
+    };
+    for (const Case& test : cases) {
+        NSLogCapture log;
+        test.block();
+        share->whatsAppShare(nullptr);
+        test.unblock();
+        settle();
+        EXPECT_EQ(share->documentInteractionController(), nullptr) << test.name;
+        const auto alert = shownAlert(share);
+        ASSERT_NE(alert, nullptr) << test.name;
+        EXPECT_EQ(alert->alertTitle(), "Message !");
+        EXPECT_EQ(alert->message(), "The picture could not be prepared.");
+        // The container's own note on a Documents that is no folder may come first.
+        EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                                [](const std::string& line) {
+                                    return line.starts_with("Could not write the picture for WhatsApp: ");
+                                }),
+                  1)
+            << test.name << ": " << ::testing::PrintToString(log.lines());
+        tapOK(alert);
+    }
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(std::filesystem::exists(whatsAppFile()));
+}
+
+TEST(ShareHandOff, AnApplicationThatCannotBeStartedIsShownInAnAlert) {
+    PrivateDesktop desktop;
+    desktop.addTerminalApplication("whatsapp-terminal", "WhatsApp in a Terminal", {"x-scheme-handler/whatsapp"});
+    desktop.setDefault("x-scheme-handler/whatsapp", "whatsapp-terminal");
+    expectChildPassed(desktop.runChild("ShareHandOffOnDesktop.LaunchFails"));
+}
+
+TEST_F(ShareHandOffOnDesktop, LaunchFails) {
+    const auto share = presentShareScreen(quarteredPicture(CGSizeMake(40, 60)));
+    share->whatsAppShare(nullptr);
+    {
+        const ScopedEnvironment noTerminal("PATH", folder.path().string());
+        choose(share, "WhatsApp in a Terminal");
+    }
+    const auto alert = shownAlert(share);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), "Cannot Open in WhatsApp in a Terminal");
+    EXPECT_EQ(alert->message(), "Unable to find terminal required for application");
+    tapOK(alert);
+    EXPECT_EQ(share->presentedViewController(), nullptr);
 }
 
 }  // namespace

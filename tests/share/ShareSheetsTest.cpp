@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "platform/foundation/NSData.h"
@@ -11,6 +10,8 @@
 #include "platform/uikit/UITextField.h"
 #include "tests/share/ShareScreenHarness.h"
 #include "tests/support/PrivateDesktop.h"
+#include "tests/support/RecordingMailProgram.h"
+#include "tests/support/ScopedEnvironment.h"
 
 // The compose sheets and the share sheet against GIO with a desktop of the test's own; as in the
 // hand-off tests, each ShareSheets test runs its ShareSheetsOnDesktop counterpart in a child.
@@ -99,6 +100,36 @@ TEST_F(ShareSheetsOnDesktop, Post) {
     EXPECT_EQ(NSData::dataWithContentsOfFile(percentDecoded(imageURL.substr(7))), UIImagePNGRepresentation(picture));
 }
 
+TEST(ShareSheets, AHandlerThatCannotBeStartedIsShownAndThePostEndsCancelled) {
+    PrivateDesktop desktop;
+    desktop.addTerminalApplication("fb-terminal", "Facebook in a Terminal", {"x-scheme-handler/fb"});
+    desktop.setDefault("x-scheme-handler/fb", "fb-terminal");
+    expectChildPassed(desktop.runChild("ShareSheetsOnDesktop.PostFails"));
+}
+
+TEST_F(ShareSheetsOnDesktop, PostFails) {
+    const auto share = presentShareScreen(quarteredPicture(CGSizeMake(40, 60)));
+    share->fbShare(nullptr);
+    settle();
+    const auto sheet = std::dynamic_pointer_cast<SLComposeViewController>(share->presentedViewController());
+    ASSERT_NE(sheet, nullptr);
+    std::vector<SLComposeViewControllerResult> results;
+    sheet->setCompletionHandler([&](SLComposeViewControllerResult result) { results.push_back(result); });
+    {
+        const ScopedEnvironment noTerminal("PATH", folder.path().string());
+        tap(sheet->postButton());
+        settle();
+    }
+    const auto alert = shownAlert(sheet);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), "Cannot Post to Facebook");
+    EXPECT_EQ(alert->message(), "Unable to find terminal required for application");
+    EXPECT_TRUE(results.empty()) << "the sheet stays until the alert is read";
+    tapOK(alert);
+    EXPECT_EQ(results, std::vector<SLComposeViewControllerResult>{SLComposeViewControllerResultCancelled});
+    EXPECT_EQ(share->presentedViewController(), nullptr);
+}
+
 TEST(ShareSheets, CancelPostsNothingAndTwitterKeepsItsDefaultStyle) {
     expectChildPassed(socialDesktop().runChild("ShareSheetsOnDesktop.Cancel"));
 }
@@ -119,13 +150,13 @@ TEST_F(ShareSheetsOnDesktop, Cancel) {
     EXPECT_FALSE(std::filesystem::exists(desktop->received("twitter-recorder")));
 }
 
-TEST(ShareSheets, TheShareSheetLeavesOutAirDropAndFacebookAndSavesToTheAlbum) {
+TEST(ShareSheets, TheShareSheetListsItsEntriesInItsOwnOrderLeavesOutAirDropAndFacebookAndSavesToTheAlbum) {
     expectChildPassed(socialDesktop().runChild("ShareSheetsOnDesktop.ShareSheet"));
 }
 
 TEST_F(ShareSheetsOnDesktop, ShareSheet) {
-    // No mail program, so that Mail stays out whatever this machine has installed.
-    NSUserDefaults::standardUserDefaults()->setObject((folder.path() / "missing").string(), "MailTransport");
+    const RecordingMailProgram mailProgram(folder.path() / "transport");
+    NSUserDefaults::standardUserDefaults()->setObject(mailProgram.path().string(), "MailTransport");
     const auto picture = quarteredPicture(CGSizeMake(40, 60));
     const auto share = presentShareScreen(picture);
     share->moreButton(nullptr);
@@ -137,11 +168,8 @@ TEST_F(ShareSheetsOnDesktop, ShareSheet) {
     EXPECT_EQ(sheet->popoverPresentationController(), nullptr) << "phones show the sheet from the bottom";
     std::vector<std::string> titles;
     for (const auto& action : sheet->actions()) titles.push_back(action->title().value_or(""));
-    ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(titles.back(), "Cancel");
-    // The modules' activities come in the order the program registered them, which the linker decides.
-    std::sort(titles.begin(), titles.end());
-    EXPECT_EQ(titles, (std::vector<std::string>{"Cancel", "Open in Picture Viewer", "Post to Twitter", "Print", "Save Image"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Save Image", "Print", "Mail", "Post to Twitter", "Open in Picture Viewer",
+                                                "Cancel"}));
 
     tap(buttonTitled(sheet->view(), "Save Image"));
     settle();

@@ -31,11 +31,22 @@ void PrivateDesktop::addRecorder(const std::string& id, const std::string& name,
     writeFile(script, "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" + output +
                           ".part' && mv '" + output + ".part' '" + output + "'\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    addEntry(id, name, contentTypes, script.string() + (takesURLs ? " %U" : " %F"));
+}
+
+void PrivateDesktop::addTerminalApplication(const std::string& id, const std::string& name,
+                                            const std::vector<std::string>& contentTypes) {
+    addEntry(id, name, contentTypes, "/bin/true %U", "Terminal=true\n");
+}
+
+void PrivateDesktop::addEntry(const std::string& id, const std::string& name,
+                              const std::vector<std::string>& contentTypes, const std::string& command,
+                              const std::string& moreKeys) {
     std::string types;
     for (const std::string& type : contentTypes) types += type + ";";
-    writeFile(applicationsFolder(root_) / (id + ".desktop"),
-              "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + script.string() +
-                  (takesURLs ? " %U" : " %F") + "\nMimeType=" + types + "\n");
+    writeFile(applicationsFolder(root_) / (id + ".desktop"), "[Desktop Entry]\nType=Application\nName=" + name +
+                                                                 "\nExec=" + command + "\nMimeType=" + types + "\n" +
+                                                                 moreKeys);
     // GIO finds the applications of a content type through the cache that a desktop's
     // update-desktop-database keeps beside the entries.
     for (const std::string& type : contentTypes) applicationsByType_[type] += id + ".desktop;";

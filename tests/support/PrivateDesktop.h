@@ -28,6 +28,10 @@ public:
     // writes its arguments, one a line, to received(id).
     void addRecorder(const std::string& id, const std::string& name, const std::vector<std::string>& contentTypes,
                      bool takesURLs = false);
+    // An application that runs in a terminal (Terminal=true). GIO looks for the terminal program on
+    // the PATH when it launches one, so on a PATH without a terminal it cannot start it.
+    void addTerminalApplication(const std::string& id, const std::string& name,
+                                const std::vector<std::string>& contentTypes);
     // Makes the application the default for the content type (mimeapps.list).
     void setDefault(const std::string& contentType, const std::string& id);
 
@@ -42,6 +46,8 @@ public:
 
 private:
     explicit PrivateDesktop(std::filesystem::path root) : root_(std::move(root)) {}
+    void addEntry(const std::string& id, const std::string& name, const std::vector<std::string>& contentTypes,
+                  const std::string& command, const std::string& moreKeys = "");
 
     std::shared_ptr<TempDirectory> folder_;
     std::filesystem::path root_;

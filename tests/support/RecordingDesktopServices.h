@@ -37,18 +37,18 @@ public:
         return found == contentTypeApplications.end() ? std::vector<DesktopApplication>{} : found->second;
     }
     void launchApplicationWithFiles(const DesktopApplication& application, const std::vector<std::string>& filePaths,
-                                    std::function<void(bool)> completion) override {
+                                    std::function<void(const LaunchResult&)> completion) override {
         launches.push_back({application, filePaths, {}});
-        answer(std::move(completion), true);
+        answer(std::move(completion));
     }
     void launchApplicationWithURL(const DesktopApplication& application, const std::string& url,
-                                  std::function<void(bool)> completion) override {
+                                  std::function<void(const LaunchResult&)> completion) override {
         launches.push_back({application, {}, url});
-        answer(std::move(completion), true);
+        answer(std::move(completion));
     }
-    void openURL(const std::string& url, std::function<void(bool)> completion) override {
+    void openURL(const std::string& url, std::function<void(const LaunchResult&)> completion) override {
         openedURLs.push_back(url);
-        answer(std::move(completion), true);
+        answer(std::move(completion));
     }
     void printDestinations(std::function<void(const std::vector<PrintDestination>&)> completion) override {
         if (completion) dispatch_async(dispatch_get_main_queue(), [completion] { completion({}); });
@@ -64,8 +64,8 @@ public:
     }
 
 private:
-    static void answer(std::function<void(bool)> completion, bool launched) {
-        if (completion) dispatch_async(dispatch_get_main_queue(), [completion, launched] { completion(launched); });
+    static void answer(std::function<void(const LaunchResult&)> completion) {
+        if (completion) dispatch_async(dispatch_get_main_queue(), [completion] { completion(LaunchResult{true, {}}); });
     }
 };
 

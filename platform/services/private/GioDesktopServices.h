@@ -11,10 +11,10 @@ public:
     std::optional<DesktopApplication> defaultApplicationForURLScheme(const std::string& scheme) override;
     std::vector<DesktopApplication> applicationsForContentType(const std::string& contentType) override;
     void launchApplicationWithFiles(const DesktopApplication& application, const std::vector<std::string>& filePaths,
-                                    std::function<void(bool)> completion) override;
+                                    std::function<void(const LaunchResult&)> completion) override;
     void launchApplicationWithURL(const DesktopApplication& application, const std::string& url,
-                                  std::function<void(bool)> completion) override;
-    void openURL(const std::string& url, std::function<void(bool)> completion) override;
+                                  std::function<void(const LaunchResult&)> completion) override;
+    void openURL(const std::string& url, std::function<void(const LaunchResult&)> completion) override;
 
     void printDestinations(std::function<void(const std::vector<PrintDestination>&)> completion) override;
     void printDocument(const PrintRequest& request, std::function<void(const PrintResult&)> completion) override;

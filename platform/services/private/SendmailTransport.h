@@ -19,9 +19,11 @@ public:
     // not an executable file. Reads the settings, so main thread only.
     static std::optional<std::string> program();
 
-    // Pipes the message to the program and waits for it at most timeLimit seconds (then stops it).
-    // Sent exactly when the program exits with status 0; otherwise the message is what the program
-    // wrote, or what became of it. Blocks, so call it off the main thread.
+    // Pipes the message to the program and waits for the program's exit at most timeLimit seconds
+    // (then stops it and every process it started). Sent exactly when the program read the whole
+    // message and exited with status 0; otherwise the message is the last few lines of what the
+    // program wrote (the whole of it goes to the log), or what became of it. Blocks, so call it off
+    // the main thread.
     static MailResult deliver(const std::string& program, const std::string& message, double timeLimit);
 
     // What the desktop seam's canSendMail and sendMail do: whether there is a program, and sending
