@@ -1,7 +1,8 @@
 // The text editor's costs on the tall phone at scale 3: opening it with the picture a 12-megapixel
 // photo becomes (instantiated from its scene, loaded, laid out and drawn once), one drag step of a
-// sticker among twenty (the touch's move, then the screen drawn again), and the finished picture
-// that save renders from the frame.
+// sticker among twenty (the touch's move, then the screen drawn again), the finished picture that
+// save renders from the frame, and one keystroke into the text box holding a text of 200 or 2,000
+// characters (the key, the window laid out, then the text box's text and caret drawn again).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIStoryboard.h"
+#include "platform/uikit/UITextView.h"
 #include "platform/uikit/UITouchDispatcher.h"
 #include "platform/uikit/UIViewRenderer.h"
 #include "platform/uikit/UIWindow.h"
@@ -115,5 +117,47 @@ void BM_SaveRender(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(TextViewController::renderImage(screen.editor->maincontainerView()));
 }
 BENCHMARK(BM_SaveRender)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Words of ordinary length, so that the text wraps at spaces into many lines.
+std::string typedText(size_t characters) {
+    const std::string words = "The quick brown fox jumps over the lazy dog and keeps on running. ";
+    std::string text;
+    while (text.size() < characters) text += words;
+    text.resize(characters);
+    return text;
+}
+
+// Keys alternate between a letter and a backspace, so that the text keeps its length.
+void BM_KeystrokeInTextBox(benchmark::State& state) {
+    EditorOnScreen screen;
+    screen.open();
+    // The text-entry overlay comes up with the keyboard a moment after load.
+    NSRunLoop::main().runFor(1);
+    const auto textBox = screen.editor->textBox();
+    if (!textBox->isFirstResponder()) state.SkipWithError("the text box has no keyboard");
+    textBox->setText(typedText(static_cast<size_t>(state.range(0))));
+    const DeviceProfile& device = DeviceProfile::current();
+    const CGSize size = textBox->bounds().size;
+    const CGContextRef context = CGBitmapContextCreate(static_cast<size_t>(size.width * device.scale),
+                                                       static_cast<size_t>(size.height * device.scale), false,
+                                                       device.scale);
+    bool typing = true;
+    for (auto _ : state) {
+        if (typing) {
+            textBox->insertText("a");
+        } else {
+            textBox->deleteBackward();
+        }
+        typing = !typing;
+        screen.window->layoutIfNeeded();
+        // The text box's own drawing: its text, caret and selection. The layer's soft shadow
+        // around it costs the same whatever the text, and is the renderer's.
+        UIGraphicsPushContext(context);
+        textBox->drawRect(textBox->bounds());
+        UIGraphicsPopContext();
+    }
+    if (textBox->text().size() > static_cast<size_t>(state.range(0)) + 1) state.SkipWithError("the keys missed");
+}
+BENCHMARK(BM_KeystrokeInTextBox)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,8 @@ packages=(
   # The printing tests run a CUPS scheduler of their own and read the printed PDF with poppler.
   cups-daemon cups-client poppler-utils
   fonts-dejavu-core xvfb xauth
+  # Emoji draw in colour from Noto Color Emoji (colour bitmaps that cairo scales).
+  fonts-noto-color-emoji
 )
 
 missing=()

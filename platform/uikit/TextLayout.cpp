@@ -167,6 +167,9 @@ PangoLayout* TextLayout::PangoLayoutBuilder::create(const TextLayout& source, Pa
     const auto offsets = byteOffsetsOfUTF16Indexes(text);
     PangoAttrList* attributes = pango_attr_list_new();
     insertColor(attributes, source.color_, 0, static_cast<guint>(text.size()));
+    // A word too long for its line breaks between two of its characters; pango would otherwise
+    // end the line with a hyphen that nobody typed.
+    insertAttribute(attributes, pango_attr_insert_hyphens_new(FALSE), 0, static_cast<guint>(text.size()));
     NSTextAlignment alignment = source.alignment_;
     CGFloat lineSpacing = 0;
     for (const auto& run : source.text_.runs()) {
@@ -248,6 +251,13 @@ std::shared_ptr<const TextLayout::Shape> TextLayout::shape(CGFloat width, CGFloa
     const bool heightMatters = numberOfLines_ <= 0 && pangoEllipsizeMode(lineBreakMode_) != PANGO_ELLIPSIZE_NONE;
     width = std::max<CGFloat>(width, 0);
     height = heightMatters ? std::max<CGFloat>(height, 0) : 0;
+    if (height > 0) {
+        // Pango decides where to cut from a guess of the coming lines' height, which a line drawn
+        // in a taller fallback face defeats: text that fits is cut short. Only text whose lines
+        // really run below the height is laid out again to be cut.
+        auto whole = shape(width, 0);
+        if (whole->visibleSize.height <= height) return whole;
+    }
     const auto thread = std::this_thread::get_id();
     const auto kept = std::find_if(shapes_.begin(), shapes_.end(), [&](const auto& shape) {
         return shape->width == width && shape->height == height && shape->thread == thread;
@@ -377,6 +387,42 @@ std::vector<CGRect> TextLayout::selectionRects(size_t from, size_t to, CGFloat w
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     return rects;
+}
+
+TextLayout::ShownText TextLayout::shownText(CGSize size) const {
+    ShownText shown;
+    if (text_.length() == 0) return shown;
+    const auto shaped = shape(size.width, size.height);
+    shown.truncated = pango_layout_is_ellipsized(shaped->layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(shaped->layout);
+    while (true) {
+        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        ShownLine& shownLine = shown.lines.emplace_back();
+        shownLine.first = static_cast<size_t>(line->start_index);
+        shownLine.last = shownLine.first + static_cast<size_t>(line->length);
+        for (const GSList* item = line->runs; item; item = item->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(item->data);
+            ShownRun& shownRun = shownLine.runs.emplace_back();
+            shownRun.first = static_cast<size_t>(run->item->offset);
+            shownRun.last = shownRun.first + static_cast<size_t>(run->item->length);
+            PangoFontDescription* face = pango_font_describe(run->item->analysis.font);
+            shownRun.family = pango_font_description_get_family(face);
+            pango_font_description_free(face);
+            shownRun.addedHyphen = (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_NEED_HYPHEN) != 0;
+            for (int glyph = 0; glyph < run->glyphs->num_glyphs; ++glyph) {
+                shownRun.missingGlyphs = shownRun.missingGlyphs ||
+                                         (run->glyphs->glyphs[glyph].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+            }
+        }
+        if (!pango_layout_iter_next_line(iter)) break;
+        // Lines past the number of lines are laid out but never drawn.
+        if (numberOfLines_ > 0 && static_cast<int>(shown.lines.size()) == numberOfLines_) {
+            shown.truncated = true;
+            break;
+        }
+    }
+    pango_layout_iter_free(iter);
+    return shown;
 }
 
 CGFloat TextLayout::fontScaleToFitWidth(CGFloat width, CGFloat minimumScaleFactor) const {

@@ -61,6 +61,29 @@ public:
     // The rectangles, one per line, that cover the characters from byte `from` to byte `to`.
     std::vector<CGRect> selectionRects(size_t from, size_t to, CGFloat width) const;
 
+    // What drawInRect shows in a rectangle of the size: the lines that show, each with the runs of
+    // glyphs it is drawn with, and whether truncation left out some of the text.
+    struct ShownRun {
+        // The bytes [first, last) of the text that the run's glyphs stand for.
+        size_t first = 0, last = 0;
+        // The family of the face the glyphs come from.
+        std::string family;
+        // Whether a character of the run found a glyph in no face and shows as a box.
+        bool missingGlyphs = false;
+        // Whether a hyphen that is not in the text was drawn after the run's glyphs.
+        bool addedHyphen = false;
+    };
+    struct ShownLine {
+        // The bytes [first, last) of the text that the line holds, without a line break that ends it.
+        size_t first = 0, last = 0;
+        std::vector<ShownRun> runs;
+    };
+    struct ShownText {
+        std::vector<ShownLine> lines;
+        bool truncated = false;
+    };
+    ShownText shownText(CGSize size) const;
+
     // The largest scale, between minimumScaleFactor and 1, at which the text's widest line fits
     // within width; minimumScaleFactor when even that is too wide.
     CGFloat fontScaleToFitWidth(CGFloat width, CGFloat minimumScaleFactor) const;

@@ -191,15 +191,24 @@ CGFloat UILabel::fittingFontScale(const TextLayout& layout, CGSize size) const {
     return fitting;
 }
 
+CGRect UILabel::textRect(const TextLayout& drawn) const {
+    const CGRect area = bounds();
+    // The text sits in the middle of the bounds; text taller than the bounds starts at the top and
+    // is cut short at the bottom.
+    const CGFloat height = std::min(drawn.sizeThatFits(area.size.width).height, area.size.height);
+    const CGFloat top = area.origin.y + std::max<CGFloat>((area.size.height - height) / 2, 0);
+    return CGRectMake(area.origin.x, top, area.size.width, height);
+}
+
 void UILabel::drawRect(CGRect) {
     const CGContextRef context = UIGraphicsGetCurrentContext();
     const std::optional<std::string> shown = text();
     if (!context || !shown || shown->empty()) return;
-    const CGRect area = bounds();
-    const TextLayout& layout = drawnLayout(area.size);
-    // The text sits in the middle of the bounds; text taller than the bounds starts at the top and
-    // is cut short at the bottom.
-    const CGFloat height = std::min(layout.sizeThatFits(area.size.width).height, area.size.height);
-    const CGFloat top = area.origin.y + std::max<CGFloat>((area.size.height - height) / 2, 0);
-    layout.drawInRect(context, CGRectMake(area.origin.x, top, area.size.width, height));
+    const TextLayout& layout = drawnLayout(bounds().size);
+    layout.drawInRect(context, textRect(layout));
+}
+
+TextLayout::ShownText UILabel::shownText() const {
+    const TextLayout& layout = drawnLayout(bounds().size);
+    return layout.shownText(textRect(layout).size);
 }

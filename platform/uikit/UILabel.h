@@ -57,8 +57,13 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     CGSize intrinsicContentSize() const override;
     void drawRect(CGRect rect) override;
+    // What the label shows in its bounds now: the lines drawn, the faces they are drawn in, and
+    // whether any text was cut off.
+    TextLayout::ShownText shownText() const;
 
 private:
+    // The rectangle of the bounds that the drawn layout's lines fill.
+    CGRect textRect(const TextLayout& drawn) const;
     // The text laid out at its own font size, made when first needed.
     const TextLayout& layout() const;
     // The layout the text is drawn with in bounds of the given size: shrunk when it must fit.

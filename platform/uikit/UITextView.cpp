@@ -113,11 +113,13 @@ void UITextView::setFont(UIFontPtr font) {
 
 void UITextView::setTextColor(UIColorPtr color) {
     textColor_ = color ? std::move(color) : UIColor::blackColor();
+    forgetLayout();
     setNeedsDisplay();
 }
 
 void UITextView::setTextAlignment(NSTextAlignment alignment) {
     textAlignment_ = alignment;
+    forgetLayout();
     setNeedsDisplay();
 }
 
@@ -182,7 +184,7 @@ void UITextView::moveInsertionPoint(UITextMovement movement, bool extendingSelec
     if (!isFirstResponder()) return;
     const bool collapsing = !extendingSelection && selectionStart() != selectionEnd();
     const CGFloat width = textRect().size.width;
-    const TextLayout layout = makeLayout();
+    const TextLayout& layout = this->layout();
     size_t target = caret_;
     switch (movement) {
     case UITextMovement::left:
@@ -254,11 +256,17 @@ void UITextView::replaceRange(size_t from, size_t to, const std::string& replace
 }
 
 void UITextView::textDidChange() {
+    forgetLayout();
     updateContentSize();
     setNeedsDisplay();
 }
 
-TextLayout UITextView::makeLayout() const { return TextLayout(text_, font_, textColor_, textAlignment_); }
+const TextLayout& UITextView::layout() const {
+    if (!layout_) layout_.emplace(text_, font_, textColor_, textAlignment_);
+    return *layout_;
+}
+
+void UITextView::forgetLayout() { layout_.reset(); }
 
 CGRect UITextView::textRect() const {
     const CGRect inner = UIEdgeInsetsInsetRect(CGRectMake(0, 0, bounds().size.width, bounds().size.height),
@@ -270,21 +278,21 @@ CGRect UITextView::textRect() const {
 
 CGRect UITextView::caretRect() const {
     const CGRect area = textRect();
-    const CGRect caret = makeLayout().caretRectAtIndex(caret_, area.size.width);
+    const CGRect caret = layout().caretRectAtIndex(caret_, area.size.width);
     return CGRectMake(area.origin.x + caret.origin.x - kCaretWidth / 2, area.origin.y + caret.origin.y, kCaretWidth,
                       caret.size.height);
 }
 
 void UITextView::updateContentSize() {
     const CGRect area = textRect();
-    const CGFloat textBottom = std::max(area.origin.y + makeLayout().sizeThatFits(area.size.width).height,
+    const CGFloat textBottom = std::max(area.origin.y + layout().sizeThatFits(area.size.width).height,
                                         CGRectGetMaxY(caretRect()));
     setContentSize(CGSizeMake(bounds().size.width, textBottom + textContainerInset_.bottom));
 }
 
 size_t UITextView::indexAtPoint(CGPoint point) const {
     const CGRect area = textRect();
-    return makeLayout().indexAtPoint(CGPointMake(point.x - area.origin.x, point.y - area.origin.y), area.size.width);
+    return layout().indexAtPoint(CGPointMake(point.x - area.origin.x, point.y - area.origin.y), area.size.width);
 }
 
 // A touch puts the insertion point under it, and a drag from there selects up to the finger.
@@ -313,7 +321,7 @@ void UITextView::drawRect(CGRect) {
     const CGContextRef context = UIGraphicsGetCurrentContext();
     if (!context) return;
     const CGRect area = textRect();
-    const TextLayout layout = makeLayout();
+    const TextLayout& layout = this->layout();
     const UIColorPtr tint = tintAdjustmentMode_ == UIViewTintAdjustmentModeDimmed ? dimmed(tintColor_) : tintColor_;
     if (isFirstResponder() && selectionStart() != selectionEnd()) {
         CGContextSetFillColorWithColor(context, tint->colorWithAlphaComponent(0.3)->CGColor());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/uikit/NSParagraphStyle.h"
@@ -101,7 +102,10 @@ public:
 
 private:
     std::shared_ptr<UITextView> sharedTextView();
-    TextLayout makeLayout() const;
+    // The text laid out, made once per change of the text or its style and kept for the caret,
+    // the selection, the content size and drawing alike.
+    const TextLayout& layout() const;
+    void forgetLayout();
     // Where the lines go, in the content's coordinates; only the width limits them.
     CGRect textRect() const;
     CGRect caretRect() const;
@@ -129,4 +133,5 @@ private:
     UIViewTintAdjustmentMode tintAdjustmentMode_ = UIViewTintAdjustmentModeAutomatic;
     UITextAutocorrectionType autocorrectionType_ = UITextAutocorrectionTypeDefault;
     bool editable_ = true;
+    mutable std::optional<TextLayout> layout_;
 };

@@ -175,6 +175,14 @@ TEST_F(TextViewTest, DrawsTheTextInsideItsInsetsAlignedAndColouredWithATintedCar
     view->setTintAdjustmentMode(UIViewTintAdjustmentModeDimmed);
     EXPECT_LT(inkOfColour(render(*view), 0, 255, 0).maxX, 0);
     view->resignFirstResponder();
+
+    // The text laid out for the draws before is not reused once its colour or alignment changed.
+    view->setTextColor(UIColor::blueColor());
+    view->setTextAlignment(NSTextAlignmentLeft);
+    const InkBox restyled = inkOfColour(render(*view), 255, 0, 0);
+    ASSERT_GE(restyled.maxX, 0);
+    EXPECT_NEAR(restyled.minX, 10 + 5, 3);
+    EXPECT_LT(inkOfColour(render(*view), 0, 0, 255).maxX, 0);
 }
 
 TEST_F(TextViewTest, ScrollsToKeepTheLineBeingTypedInSight) {
