@@ -157,11 +157,14 @@ UIImagePtr ViewController::scaleImageToSize(const UIImagePtr& image, CGSize size
     const double x = (size.width - dw) * 0.5;
     const double y = (size.height - dh) * 0.5;
 
-    // A size no bitmap can be had for pushes no context; drawing then would land in someone
-    // else's.
+    // A size no bitmap can be had for makes no context of its own: drawing then would land in
+    // someone else's. Its begin still holds a place on the stack, so it is ended all the same.
     const CGContextRef before = UIGraphicsGetCurrentContext();
     UIGraphicsBeginImageContextWithOptions(size, false, 0.0);
-    if (UIGraphicsGetCurrentContext() == before) return nullptr;
+    if (UIGraphicsGetCurrentContext() == before) {
+        UIGraphicsEndImageContext();
+        return nullptr;
+    }
     const CGRect rect = CGRectMake(x, y, dw, dh);
     image->drawInRect(rect);
     currentimgRect_ = rect;

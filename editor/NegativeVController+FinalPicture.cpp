@@ -52,12 +52,14 @@ UIImagePtr NegativeVController::imageByScalingAndCroppingForSize(const UIImagePt
         }
     }
 
-    // An empty target opens no context; taking the current one then would steal the picture of
-    // whatever context the caller has open.
+    // An empty target makes no context of its own; taking the current one then would steal the
+    // picture of whatever context the caller has open. Its begin still holds a place on the
+    // stack, so it is ended all the same.
     const auto outer = UIGraphicsGetCurrentContext();
     UIGraphicsBeginImageContextWithOptions(targetSize, false, 0);
     if (UIGraphicsGetCurrentContext() == outer) {
         NSLog("could not scale image");
+        UIGraphicsEndImageContext();
         return nullptr;
     }
     if (image && size.width > 0 && size.height > 0) image->drawInRect(drawing);

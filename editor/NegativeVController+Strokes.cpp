@@ -25,13 +25,16 @@ constexpr double barTransitionDuration = 0.6;
 constexpr CGFloat bottomBarPaintingConstant = 200;
 
 // Draws into a new transparent context of the picture's size at the screen's scale and answers
-// its image, or nullptr when no context could be had (an empty size, no memory): then nothing was
-// pushed, and nothing may be drawn or popped.
+// its image, or nullptr when no context could be had (an empty size, no memory): then nothing may
+// be drawn, but the begin still holds a place on the stack and is ended.
 UIImagePtr renderPicture(CGSize size, const std::function<void(const CGContextRef&)>& draw) {
     const CGContextRef previous = UIGraphicsGetCurrentContext();
     UIGraphicsBeginImageContextWithOptions(size, false, 0);
     const CGContextRef context = UIGraphicsGetCurrentContext();
-    if (!context || context == previous) return nullptr;
+    if (!context || context == previous) {
+        UIGraphicsEndImageContext();
+        return nullptr;
+    }
     draw(context);
     UIImagePtr picture = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();

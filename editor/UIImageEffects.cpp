@@ -259,6 +259,7 @@ UIImagePtr UIImageEffects::imageByDrawingBlurOfImage(const UIImagePtr& inputImag
     if (!outputContext || outputContext == previousContext) {
         NSLog("*** error: could not create an output context of (%.2f x %.2f) for inputImage: %@", size.width,
               size.height, inputImage);
+        UIGraphicsEndImageContext();
         return nullptr;
     }
     // Bitmaps are drawn with their first row at the bottom of the rectangle; flipping the context

@@ -34,12 +34,16 @@ void TextViewController::showShareScreen() {
 
 UIImagePtr TextViewController::renderImage(const std::shared_ptr<UIView>& view) {
     if (!view) return nullptr;
-    // A frame no bitmap can be had for pushes no context; drawing then would land in whatever
-    // context was current before, and ending would take that one away.
+    // A frame no bitmap can be had for makes no context of its own: drawing then would land in
+    // whatever context was current before. Its begin still holds a place on the stack, so it is
+    // ended all the same.
     const CGContextRef before = UIGraphicsGetCurrentContext();
     UIGraphicsBeginImageContextWithOptions(view->bounds().size, false, 0.0);
     const CGContextRef context = UIGraphicsGetCurrentContext();
-    if (!context || context == before) return nullptr;
+    if (!context || context == before) {
+        UIGraphicsEndImageContext();
+        return nullptr;
+    }
     view->layer()->renderInContext(context);
     UIImagePtr image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();

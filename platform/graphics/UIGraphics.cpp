@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/graphics/private/UIGraphics+Stack.h"
+
 namespace {
 
 std::atomic<CGFloat> mainScreenScale{3};
@@ -70,6 +72,8 @@ void UIGraphicsEndImageContext() {
     auto& stack = contextStack();
     if (!stack.empty() && stack.back().isImageContext) stack.pop_back();
 }
+
+size_t UIGraphicsContextStackDepth() { return contextStack().size(); }
 
 void UIGraphicsPushContext(const CGContextRef& context) {
     if (context) contextStack().push_back({context, false, 1});

@@ -15,8 +15,10 @@ void UIGraphicsSetMainScreenScale(CGFloat scale);
 
 // Pushes a context drawing into a new bitmap of size x scale pixels (rounded up). Points map to
 // pixels by scale with the origin at the top left. An opaque context starts black, a transparent
-// one fully clear. When the size is empty or the bitmap cannot be had, nothing is pushed and
-// UIGraphicsGetCurrentContext answers whatever was current before.
+// one fully clear. When the size is empty or the bitmap cannot be had, the begin still takes its
+// place on the stack for UIGraphicsEndImageContext to remove, but makes no context:
+// UIGraphicsGetCurrentContext answers whatever was current before, so a caller that needs its own
+// bitmap compares the two, and ends the context either way.
 void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat scale);
 void UIGraphicsBeginImageContext(CGSize size);
 CGContextRef UIGraphicsGetCurrentContext();

@@ -148,7 +148,10 @@ void SLComposeViewController::loadView() {
 
     const bool hasPicture = !images_.empty();
     const CGFloat textWidth = width - 2 * kMargin - (hasPicture ? kThumbnailSide + kMargin : 0);
-    textField_ = std::make_shared<UITextField>(CGRectMake(kMargin, kHeaderHeight + kMargin, textWidth, 44));
+    // The text takes the whole height beside the picture: on a phone's narrow card the placeholder
+    // wraps onto a second line, which a field of one line's height would cut off.
+    textField_ =
+        std::make_shared<UITextField>(CGRectMake(kMargin, kHeaderHeight + kMargin, textWidth, kThumbnailSide));
     textField_->setText(initialText_);
     textField_->setPlaceholder("Say something about this picture");
     for (const auto& view : std::vector<std::shared_ptr<UIView>>{cancelButton_, title, postButton_, separator, textField_}) {

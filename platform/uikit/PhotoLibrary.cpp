@@ -68,7 +68,12 @@ UIImagePtr redraw(const UIImagePtr& image, CGSize canvas, CGRect placement, CGFl
     const bool opaque = coversCanvas && image->CGImage() && !image->CGImage()->hasAlpha();
     const CGContextRef previous = UIGraphicsGetCurrentContext();
     UIGraphicsBeginImageContextWithOptions(canvas, opaque, scale);
-    if (UIGraphicsGetCurrentContext() == previous) return nullptr;
+    // A canvas no bitmap can be had for makes no context of its own, but its begin still holds a
+    // place on the stack.
+    if (UIGraphicsGetCurrentContext() == previous) {
+        UIGraphicsEndImageContext();
+        return nullptr;
+    }
     image->drawInRect(placement);
     UIImagePtr result = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();

@@ -170,6 +170,11 @@ void UIScrollView::didMoveToSuperview() {
     installGestureRecognizers();
 }
 
+void UIScrollView::touchesBegan(const UITouchSet&, UIEvent*) {}
+void UIScrollView::touchesMoved(const UITouchSet&, UIEvent*) {}
+void UIScrollView::touchesEnded(const UITouchSet&, UIEvent*) {}
+void UIScrollView::touchesCancelled(const UITouchSet&, UIEvent*) {}
+
 void UIScrollView::installGestureRecognizers() {
     if (pan_) return;
     const auto self = sharedScrollView();

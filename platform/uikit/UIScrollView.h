@@ -21,6 +21,10 @@ class UIPinchGestureRecognizer;
 // The scroll view's own pan recogniser drags the content with the finger (it only begins when the
 // content is larger than the view and scrolling is enabled, and it comes to rest where the finger
 // lifts); its pinch recogniser zooms about the pinch's centre, from the scale the pinch began at.
+//
+// As on the platform, a scroll view keeps the touches that begin on it, its own background
+// included: they are not passed up the responder chain, so a swipe through a list never reaches
+// the screen behind it.
 class UIScrollView : public UIView {
 public:
     // How long an animated change of the offset takes.
@@ -68,6 +72,11 @@ public:
     std::shared_ptr<UIPanGestureRecognizer> panGestureRecognizer();
     std::shared_ptr<UIPinchGestureRecognizer> pinchGestureRecognizer();
     void didMoveToSuperview() override;
+
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
 protected:
     // The offset pulled back into the range that dragging may reach.

@@ -97,12 +97,17 @@ void UIView::setBounds(CGRect bounds) {
     bounds_ = bounds;
     if (oldSize != bounds.size) {
         boundsSizeDidChange(oldSize);
+        if (auto parent = superview()) parent->setNeedsLayout();
     } else if (originChanged) {
         setNeedsLayout();
     }
 }
 
-void UIView::setCenter(CGPoint center) { center_ = center; }
+void UIView::setCenter(CGPoint center) {
+    if (center == center_) return;
+    center_ = center;
+    if (auto parent = superview()) parent->setNeedsLayout();
+}
 
 void UIView::setTransform(const CGAffineTransform& transform) { transform_ = transform; }
 
@@ -320,7 +325,10 @@ void UIView::layoutIfNeeded() {
 
 void UIView::layoutSubtree() {
     auto self = shared_from_this();
-    if (needsLayout_) {
+    // A layout that keeps moving its subviews never settles; the rounds it did not get wait for
+    // the next pass rather than hold up the run loop.
+    constexpr int roundsPerPass = 8;
+    for (int round = 0; needsLayout_ && round < roundsPerPass; ++round) {
         needsLayout_ = false;
         layoutSubviews();
     }

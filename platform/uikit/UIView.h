@@ -139,7 +139,9 @@ public:
 
     // Layout. A layout pass runs layoutSubviews on every view of the tree that needs it, parents
     // before children. The base layoutSubviews places the subviews that take their frame from
-    // constraints, so overrides call it first.
+    // constraints, so overrides call it first. As on the platform, moving or resizing a subview
+    // asks its superview for a new layout; the pass runs a view's layout again until it leaves its
+    // subviews where they are (within a few rounds), so what one round places the next can size.
     UIViewAutoresizing autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(UIViewAutoresizing mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }

@@ -82,9 +82,9 @@ CGRect shadowExtent(const CALayer& layer, CGRect shape) {
 
 bool hasShadow(const CALayer& layer) { return layer.shadowOpacity() > 0 && isVisibleColor(layer.shadowColor()); }
 
-bool hasShapedBody(const CALayer& layer, const CALayerPresentation& values) {
-    return isVisibleColor(values.backgroundColor) || (layer.borderWidth() > 0 && isVisibleColor(layer.borderColor()));
-}
+// Only a visible background fills the layer's rounded bounds; a border alone is a ring around
+// whatever the content leaves clear, and its shadow has to be a ring too.
+bool hasFilledBody(const CALayerPresentation& values) { return isVisibleColor(values.backgroundColor); }
 
 // Everything the view and its subviews may paint, in the view's coordinates.
 CGRect visualExtent(UIView& view, const CALayerPresentation& values, bool withShadow) {
@@ -106,18 +106,18 @@ CGRect visualExtent(UIView& view, const CALayerPresentation& values, bool withSh
     }
     // A layer that masks to its bounds keeps its shadow inside them too, as on the platform.
     if (withShadow && hasShadow(layer) && !layer.masksToBounds()) {
-        const CGRect shape = layer.shadowPath()             ? *layer.shadowPath()
-                             : hasShapedBody(layer, values) ? values.bounds
-                                                            : visualExtent(view, values, false);
+        const CGRect shape = layer.shadowPath()      ? *layer.shadowPath()
+                             : hasFilledBody(values) ? values.bounds
+                                                     : visualExtent(view, values, false);
         extent = CGRectUnion(extent, shadowExtent(layer, shape));
     }
     return extent;
 }
 
 // Draws a blurred, offset copy of the layer's shape (its shadow path, its rounded bounds when it
-// has a background or border, else its content) in the shadow colour, under the layer. A layer that
-// masks to its bounds clips its shadow to them like everything else it draws, so no shadow shows
-// around it.
+// has a visible background, else what it draws: its content and its border) in the shadow colour,
+// under the layer. A layer that masks to its bounds clips its shadow to them like everything else
+// it draws, so no shadow shows around it.
 void renderShadow(const Frame& frame, UIView& view, CALayer& layer, const CALayerPresentation& values) {
     cairo_t* cairo = frame.cairo;
     cairo_save(cairo);
@@ -125,7 +125,7 @@ void renderShadow(const Frame& frame, UIView& view, CALayer& layer, const CALaye
         addRoundedRect(cairo, values.bounds, clampedRadius(layer.cornerRadius(), values.bounds));
         cairo_clip(cairo);
     }
-    const bool shaped = layer.shadowPath() || hasShapedBody(layer, values);
+    const bool shaped = layer.shadowPath() || hasFilledBody(values);
     LayerShapeMask::Key key = LayerShapeMask::keyFor(cairo);
     key.shape = layer.shadowPath() ? *layer.shadowPath() : shaped ? values.bounds : visualExtent(view, values, false);
     key.cornerRadius = layer.shadowPath() ? 0 : clampedRadius(layer.cornerRadius(), key.shape);

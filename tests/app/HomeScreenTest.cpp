@@ -14,6 +14,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/private/UIGraphics+Stack.h"
 #include "platform/services/NSUserDefaults.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UIImage+Assets.h"
@@ -92,11 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HomeScreen, NothingToDrawGivesNoPictureAndKeepsTheRectangle) {
     home->scaleImageToSize(photoOfSize({100, 50}), {375, 812});
     const CGRect before = home->currentimgRect();
+    const size_t depth = UIGraphicsContextStackDepth();
     EXPECT_EQ(home->scaleImageToSize(nullptr, {375, 812}), nullptr);
     EXPECT_EQ(home->scaleImageToSize(std::make_shared<UIImage>(), {375, 812}), nullptr);
     EXPECT_EQ(home->scaleImageToSize(photoOfSize({100, 50}), {0, 0}), nullptr);
     EXPECT_EQ(home->currentimgRect(), before);
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+    EXPECT_EQ(UIGraphicsContextStackDepth(), depth) << "every context begun is ended";
 }
 
 TEST_F(HomeScreen, ShowsTheTitleTheStoreButtonAndThreePhotoSources) {

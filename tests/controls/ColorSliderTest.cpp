@@ -14,12 +14,6 @@ std::shared_ptr<ColorSlider> makeSlider(Orientation orientation, CGRect frame) {
     return slider;
 }
 
-// Runs one layout pass of the slider and its bubble.
-void layOut(ColorSlider& slider) {
-    slider.setNeedsLayout();
-    slider.layoutIfNeeded();
-}
-
 // Records which control events reach it, in order.
 struct EventRecorder {
     std::vector<UIControlEvents> events;
@@ -40,7 +34,7 @@ TEST_F(ColorSliderTest, StartsRedWithTheTrackUnderAnInertBubble) {
 
     const auto bare = ColorSlider::create(Orientation::vertical, nullptr);
     bare->setFrame(CGRectMake(0, 0, 30, 300));
-    layOut(*bare);
+    bare->layoutIfNeeded();
     bare->centerPreview({10, 10});
     EXPECT_EQ(bare->subviews().size(), 1u);
     EXPECT_EQ(bare->gradientView()->frame(), CGRectMake(0, 0, 30, 300));
@@ -56,17 +50,22 @@ struct BubbleLayoutCase {
 
 class ColorSliderBubbleLayoutTest : public VirtualClockTest, public testing::WithParamInterface<BubbleLayoutCase> {};
 
-// The first pass puts the bubble on the track (at the start, for red); only the next one sizes it.
-TEST_P(ColorSliderBubbleLayoutTest, PlacesTheBubbleOnTheTrackThenSizesIt) {
+// Each round of the slider's layout either puts the bubble on the track (at the start, for red)
+// or sizes it, never both; moving the bubble asks for the next round, so one layout pass does both.
+TEST_P(ColorSliderBubbleLayoutTest, OneLayoutPassPlacesTheBubbleOnTheTrackAndSizesIt) {
     const auto slider = makeSlider(GetParam().orientation, GetParam().frame);
     const auto& bubble = slider->previewView();
-    layOut(*slider);
+    slider->layoutSubviews();
     EXPECT_EQ(slider->gradientView()->frame(), slider->bounds());
     EXPECT_EQ(bubble->center(), GetParam().placedCenter);
     EXPECT_EQ(bubble->bounds().size, CGSizeZero);
-    layOut(*slider);
-    EXPECT_EQ(bubble->center(), GetParam().placedCenter);
-    EXPECT_EQ(bubble->bounds().size, GetParam().sizedTo);
+    EXPECT_TRUE(slider->needsLayout()) << "the moved bubble asks for another round";
+
+    const auto fresh = makeSlider(GetParam().orientation, GetParam().frame);
+    fresh->layoutIfNeeded();
+    EXPECT_EQ(fresh->previewView()->center(), GetParam().placedCenter);
+    EXPECT_EQ(fresh->previewView()->bounds().size, GetParam().sizedTo);
+    EXPECT_FALSE(fresh->needsLayout());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,24 +77,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ColorSliderTest, ABubbleOffTheTrackMovesToTheColoursPlace) {
     const auto slider = makeSlider(Orientation::horizontal, CGRectMake(0, 0, 300, 30));
     const auto& bubble = slider->previewView();
-    layOut(*slider);
-    layOut(*slider);
+    slider->layoutIfNeeded();
     slider->setColor(UIColor::colorWithHue(0.5, 1, 1, 1));
-    layOut(*slider);
+    slider->setNeedsLayout();
+    slider->layoutIfNeeded();
     EXPECT_EQ(bubble->center(), CGPointMake(0, 15)) << "writing the colour does not move the bubble";
 
     slider->setFrame(CGRectMake(0, 0, 300, 50));
-    layOut(*slider);
+    slider->layoutIfNeeded();
     EXPECT_EQ(bubble->center(), CGPointMake(150, 25));
-    EXPECT_EQ(bubble->bounds().size, CGSizeMake(25, 40));
-    layOut(*slider);
     EXPECT_EQ(bubble->bounds().size, CGSizeMake(25, 60));
 
     slider->setAutoresizesSubviews(false);
-    slider->setFrame(CGRectMake(0, 0, 300, 50));
     slider->setBounds(CGRectMake(0, 0, 300, 70));
-    layOut(*slider);
-    layOut(*slider);
+    slider->layoutIfNeeded();
+    EXPECT_EQ(bubble->center(), CGPointMake(150, 35));
     EXPECT_EQ(bubble->bounds().size, CGSizeMake(25, 60)) << "without autoresizing the bubble keeps its size";
 }
 
@@ -139,7 +135,7 @@ class ColorSliderHitTest : public VirtualClockTest, public testing::WithParamInt
 
 TEST_P(ColorSliderHitTest, AnswersForAnAreaGrownToAtLeastFortyFourPoints) {
     const auto slider = makeSlider(Orientation::horizontal, CGRect{{0, 0}, GetParam().size});
-    layOut(*slider);
+    slider->layoutIfNeeded();
     const auto hit = slider->hitTest(GetParam().point, nullptr);
     if (GetParam().hits) {
         EXPECT_EQ(hit, slider);
@@ -180,8 +176,7 @@ TEST_F(ColorSliderTest, ASliderThatTakesNoTouchesDoesNotCatchThemInItsGrownArea)
 
 TEST_F(ColorSliderTest, WritingAGreyShowsItAtRestAndReportsTheChange) {
     const auto slider = makeSlider(Orientation::horizontal, CGRectMake(0, 0, 300, 30));
-    layOut(*slider);
-    layOut(*slider);
+    slider->layoutIfNeeded();
     const auto bubble = std::static_pointer_cast<DefaultPreviewView>(slider->previewView());
     bubble->setPreviewState(PreviewState::active);
     const CGPoint center = bubble->center();

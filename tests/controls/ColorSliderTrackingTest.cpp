@@ -46,8 +46,6 @@ protected:
         slider->setFrame(CGRectMake(100, 100, 1000, 30));
         host->addSubview(slider);
         window->layoutIfNeeded();
-        slider->setNeedsLayout();
-        window->layoutIfNeeded();
         bubble = std::static_pointer_cast<DefaultPreviewView>(slider->previewView());
         recorder->listenTo(slider, recorder);
         touches = window->touchDispatcher();

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/private/UIGraphics+Stack.h"
 #include "tests/editor/NegativeVTestFixture.h"
 
 namespace {
@@ -96,6 +97,7 @@ TEST(FinalPictureScalingCrop, AnImageScaledToItsOwnSizeComesBackUnchanged) {
 TEST(FinalPictureScalingCrop, AnEmptyTargetGivesNothingAndLeavesTheCallersContextAlone) {
     UIGraphicsBeginImageContextWithOptions({10, 10}, false, 0);
     const auto outer = UIGraphicsGetCurrentContext();
+    const size_t depth = UIGraphicsContextStackDepth();
     NSLogCapture log;
 
     const auto scaled =
@@ -104,6 +106,7 @@ TEST(FinalPictureScalingCrop, AnEmptyTargetGivesNothingAndLeavesTheCallersContex
     EXPECT_EQ(scaled, nullptr);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"could not scale image"});
     EXPECT_EQ(UIGraphicsGetCurrentContext(), outer);
+    EXPECT_EQ(UIGraphicsContextStackDepth(), depth);
     UIGraphicsEndImageContext();
 }
 

@@ -101,6 +101,33 @@ TEST_F(MaskEditorPanels, APanelButtonPressedWhileSelectedHidesItsPanel) {
     EXPECT_EQ(effectConstant(), 0) << "a deselected button shows its panel again";
 }
 
+// A swipe that starts in the gap between two thumbnails belongs to the list: it scrolls the list,
+// and the screen behind it neither paints nor puts its bars away.
+TEST_F(MaskEditorPanels, ASwipeBetweenThumbnailsScrollsTheEffectListAndNothingElse) {
+    tapView(barButton(effectTag));
+    settle();
+    const auto list = editor->filterscrollView();
+    const UIImagePtr photoLayer = editor->frontimgView()->image();
+    const CGFloat barConstant = editor->bottomviewBottom()->constant();
+    // Thumbnails 4 and 5 cover 252 to 302 and 314 to 364 of the list.
+    const CGPoint gap = list->convertPointToView(CGPointMake(308, 35), nullptr);
+    ASSERT_EQ(window->hitTest(gap, nullptr), list);
+    ASSERT_LT(gap.y, editor->view()->bounds().size.height - 20) << "the gap lies above the painting line";
+
+    std::vector<CGPoint> swipe;
+    for (int step = 0; step <= 10; ++step) swipe.push_back(CGPointMake(gap.x - 20 * step, gap.y));
+    stroke(swipe);
+    settle();
+
+    EXPECT_GT(list->contentOffset().x, 150);
+    EXPECT_EQ(editor->frontimgView()->image(), photoLayer) << "nothing is erased";
+    EXPECT_TRUE(editor->stack().empty());
+    EXPECT_TRUE(editor->mydragView()->isHidden());
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(editor->bottomviewBottom()->constant(), barConstant);
+    EXPECT_EQ(effectConstant(), 0) << "the effect panel stays";
+}
+
 TEST_F(MaskEditorPanels, TheBarSelectionMarksExactlyTheButtonsSharingTheSendersTag) {
     const auto extra = std::make_shared<UIButton>(CGRectMake(0, 0, 10, 10));
     extra->setTag(brushTag);

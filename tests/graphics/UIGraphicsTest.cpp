@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/private/UIGraphics+Stack.h"
 
 namespace {
 
@@ -50,8 +51,10 @@ TEST(UIGraphicsTest, ContextsNestAndEndInOrder) {
     UIGraphicsBeginImageContextWithOptions(CGSizeZero, false, 1);
     EXPECT_EQ(UIGraphicsGetCurrentContext(), inner);
     EXPECT_EQ(UIGraphicsGetImageFromCurrentImageContext(), nullptr);
+    EXPECT_EQ(UIGraphicsContextStackDepth(), 3u);
     UIGraphicsEndImageContext();
     EXPECT_EQ(UIGraphicsGetCurrentContext(), inner);
+    EXPECT_EQ(UIGraphicsContextStackDepth(), 2u);
 
     // A pushed context is drawn into but is not an image context, so ending leaves it in place.
     const auto pushed = CGBitmapContextCreate(2, 2, false);

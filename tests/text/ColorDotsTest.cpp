@@ -155,6 +155,20 @@ TEST_F(ColorDots, TheWheelOpensTheColourSliderForTheSelectedText) {
     EXPECT_NE(components(editor->stickerLbl()->textColor()), (RGBA{0, 0, 0, 1}));
 }
 
+// The window's own layout gives the slider's bubble its size: 25 points wide and 10 points taller
+// than the track, centred on the track's middle line at its start, where red lies.
+TEST_F(ColorDots, TheColourSlidersBubbleShowsOnTheTrackAtItsSize) {
+    openEditor();
+    typeAndConfirm("Tint");
+    tapDot(0);
+    const auto slider = editor->demoView()->colorSlider();
+    const CGRect track = frameOnScreen(slider);
+    const CGRect bubble = frameOnScreen(slider->previewView());
+    EXPECT_EQ(bubble.size, CGSizeMake(25, track.size.height + 10));
+    EXPECT_EQ(CGRectGetMidX(bubble), CGRectGetMinX(track));
+    EXPECT_EQ(CGRectGetMidY(bubble), CGRectGetMidY(track));
+}
+
 struct HexCase {
     const char* name;
     const char* text;

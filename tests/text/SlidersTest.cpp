@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "controls/TamblorStickerView.h"
@@ -93,6 +94,37 @@ TEST_F(Sliders, ShadowFollowsTheDiagonalAndStays) {
         EXPECT_EQ(layer->shadowRadius(), 2) << value;
         EXPECT_FALSE(layer->masksToBounds()) << value;
     }
+}
+
+// While a shadowed sticker is selected, its label's outline is a ring: the shadow follows the ring
+// and the letters, so around the letters the photo still shows rather than a dark block. Inside
+// the outline (clear of the ring's own shadow), most of the photo the letters leave uncovered
+// stays exactly as it is without a shadow.
+TEST_F(Sliders, ASelectedShadowedStickerShowsThePhotoInsideItsOutline) {
+    openEditor();
+    typeAndConfirm("Shade");
+    move(editor->shadowSlider(), 3);
+    const auto label = editor->stickerLbl();
+    ASSERT_GT(label->layer()->borderWidth(), 0) << "the selected sticker's label shows its outline";
+    const auto frame = editor->maincontainerView();
+    const UIImagePtr shadowed = TextViewController::renderImage(frame);
+    label->layer()->setShadowOpacity(0);
+    const UIImagePtr plain = TextViewController::renderImage(frame);
+    ASSERT_TRUE(shadowed && plain);
+
+    const CGRect inside = CGRectInset(label->convertRectToView(label->bounds(), frame), 8, 8);
+    const CGFloat scale = shadowed->scale();
+    size_t uncovered = 0, unchanged = 0;
+    for (auto y = static_cast<size_t>(CGRectGetMinY(inside) * scale); y < CGRectGetMaxY(inside) * scale; ++y) {
+        for (auto x = static_cast<size_t>(CGRectGetMinX(inside) * scale); x < CGRectGetMaxX(inside) * scale; ++x) {
+            const uint8_t* without = plain->CGImage()->pixel(x, y);
+            if (without[0] + without[1] + without[2] < 150) continue;  // a letter
+            ++uncovered;
+            if (std::memcmp(without, shadowed->CGImage()->pixel(x, y), 4) == 0) ++unchanged;
+        }
+    }
+    ASSERT_GT(uncovered, 0u);
+    EXPECT_GT(unchanged * 2, uncovered) << unchanged << " of " << uncovered << " photo pixels unchanged";
 }
 
 // Each spacing slider rebuilds the text from its plain characters: letter spacing then line

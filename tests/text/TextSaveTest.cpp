@@ -2,7 +2,9 @@
 
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/private/UIGraphics+Stack.h"
 #include "platform/uikit/NSLayoutConstraint.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIScrollView.h"
 #include "share/ShareViewController.h"
 #include "tests/text/TextEditorFixture.h"
@@ -68,13 +70,17 @@ TEST(TextRender, ShowsTheZoomedPart) {
     EXPECT_EQ(zoomed->size().width, 375);
 }
 
-// A frame of no size gives no image and leaves whatever context was current in place.
+// A frame of no size gives no image, ends the context it began and leaves whatever context was
+// current in place.
 TEST(TextRender, GivesNothingForAnEmptyFrameAndKeepsTheCurrentContext) {
     UIGraphicsBeginImageContextWithOptions(CGSizeMake(4, 4), false, 1);
     const CGContextRef outer = UIGraphicsGetCurrentContext();
+    const size_t depth = UIGraphicsContextStackDepth();
     EXPECT_EQ(TextViewController::renderImage(std::make_shared<UIView>()), nullptr);
+    EXPECT_EQ(UIGraphicsContextStackDepth(), depth);
     EXPECT_EQ(UIGraphicsGetCurrentContext(), outer);
     UIGraphicsEndImageContext();
+    EXPECT_EQ(UIGraphicsContextStackDepth(), depth - 1);
 }
 
 // Save deselects every sticker, switches flipping off, and hands the rendered frame to the share
@@ -112,13 +118,18 @@ TEST_F(TextSave, DeselectsEveryStickerAndHandsTheFrameOn) {
     EXPECT_FALSE(editor->allStickerView()[1]->enableFlip());
 }
 
-// When nothing can be rendered, save says so in the log and the editor stays with its stickers.
+// When nothing can be rendered, save says so in the log, ends the image context it began, and the
+// editor stays with its stickers.
 TEST_F(TextSave, StaysOnTheEditorWhenNothingCanBeRendered) {
     openEditor(std::make_shared<UIImage>());
     typeAndConfirm("Kept");
     const NSLogCapture log;
-    editor->saveBtn(nullptr);
+    const size_t depth = UIGraphicsContextStackDepth();
+    const CGPoint saveButton = CGPointMake(337, 70);
+    ASSERT_TRUE(std::dynamic_pointer_cast<UIButton>(window->hitTest(saveButton, nullptr)));
+    tapAt(saveButton);
     settle();
+    EXPECT_EQ(UIGraphicsContextStackDepth(), depth);
     EXPECT_EQ(editor->presentedViewController(), nullptr);
     EXPECT_EQ(home->presentedViewController(), editor);
     ASSERT_EQ(log.lines().size(), 1u);

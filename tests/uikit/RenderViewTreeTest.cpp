@@ -237,6 +237,28 @@ TEST(RenderViewTree, ShadowOfAViewWithoutBackgroundFollowsItsContent) {
     EXPECT_EQ(snapshot.at(22, 30).alpha, 0);
 }
 
+// A border without a visible background is a ring: its shadow is a ring too, and the middle that
+// the layer leaves clear stays clear, whatever the background colour's hue.
+TEST(RenderViewTree, ShadowOfABorderWithoutVisibleBackgroundIsARing) {
+    for (const UIColorPtr& background : {UIColorPtr(), UIColor::clearColor(), UIColor::colorWithRed(1, 0, 0, 0)}) {
+        auto parent = std::make_shared<UIView>(CGRectMake(0, 0, 40, 40));
+        auto framed = std::make_shared<UIView>(CGRectMake(10, 10, 20, 20));
+        framed->setBackgroundColor(background);
+        framed->layer()->setBorderWidth(2);
+        framed->layer()->setBorderColor(UIColor::redColor()->CGColor());
+        framed->layer()->setShadowOpacity(1);
+        framed->layer()->setShadowOffset(CGSizeMake(4, 0));
+        framed->layer()->setShadowRadius(0);
+        parent->addSubview(framed);
+        const Snapshot snapshot(*parent);
+        EXPECT_EQ(snapshot.at(20, 20).alpha, 0) << "nothing under the middle of the ring";
+        EXPECT_EQ(snapshot.at(32, 20).alpha, 255) << "the shadow of the right edge";
+        EXPECT_EQ(snapshot.at(32, 20).red, 0);
+        EXPECT_EQ(snapshot.at(15, 20).red, 0) << "the shadow of the left edge, inside the ring";
+        EXPECT_EQ(snapshot.at(15, 20).alpha, 255);
+    }
+}
+
 // Masking to the bounds clips the shadow with everything else: none falls outside the layer, and
 // inside it the shadow shows only where the layer's content leaves room.
 TEST(RenderViewTree, ALayerThatMasksToItsBoundsDrawsNoShadowOutsideThem) {
