@@ -91,14 +91,14 @@ SLComposeViewController::SLComposeViewController(std::string serviceType, Deskto
 
 bool SLComposeViewController::isAvailableForServiceType(const std::string& serviceType) {
     const Service* service = serviceOfType(serviceType);
-    return service && DesktopServices::shared().defaultApplicationForURLScheme(service->scheme).has_value();
+    return service && DesktopServices::shared()->defaultApplicationForURLScheme(service->scheme).has_value();
 }
 
 std::shared_ptr<SLComposeViewController> SLComposeViewController::composeViewControllerForServiceType(
     const std::string& serviceType) {
     const Service* service = serviceOfType(serviceType);
     if (!service) return nullptr;
-    auto handler = DesktopServices::shared().defaultApplicationForURLScheme(service->scheme);
+    auto handler = DesktopServices::shared()->defaultApplicationForURLScheme(service->scheme);
     if (!handler) return nullptr;
     return std::make_shared<SLComposeViewController>(serviceType, std::move(*handler), service->scheme, service->name);
 }
@@ -179,7 +179,7 @@ void SLComposeViewController::post(const std::shared_ptr<UIButton>&) {
     // cancel rather than post without it.
     const auto paths = writeTemporaryPNGFiles(images_, serviceName_);
     if (!paths) return;
-    DesktopServices::shared().launchApplicationWithURL(handler_, postURL(scheme_, text(), *paths),
+    DesktopServices::shared()->launchApplicationWithURL(handler_, postURL(scheme_, text(), *paths),
                                                        [name = serviceName_](bool launched) {
                                                            if (!launched) NSLog("Could not post to %s", name);
                                                        });

@@ -70,7 +70,7 @@ PrintOptionsViewController::PrintOptionsViewController(const std::shared_ptr<UIP
       item_(std::move(item)),
       info_(std::move(info)),
       showsPageRange_(showsPageRange),
-      printers_(DesktopServices::shared().printDestinations()) {
+      printers_(DesktopServices::shared()->printDestinations()) {
     setModalPresentationStyle(UIModalPresentationOverFullScreen);
     for (const auto& printer : printers_) {
         if (printer.isDefault || printer.name == info_->printerID()) chosenPrinter_ = printer.name;
@@ -249,7 +249,7 @@ void PrintOptionsViewController::printTapped(const std::shared_ptr<UIButton>&) {
                 if (self) self->finish(outcome);
                 return;
             }
-            DesktopServices::shared().printDocument(request, [weakSelf, document = request.documentPath](const PrintResult& result) {
+            DesktopServices::shared()->printDocument(request, [weakSelf, document = request.documentPath](const PrintResult& result) {
                 unlink(document.c_str());
                 if (const auto sheet = weakSelf.lock()) sheet->finish({result.accepted, result.message});
             });

@@ -43,13 +43,13 @@ UIActivity openInActivity(const DesktopApplication& application) {
                     done(false);
                     return;
                 }
-                DesktopServices::shared().launchApplicationWithFiles(application, *paths, std::move(done));
+                DesktopServices::shared()->launchApplicationWithFiles(application, *paths, std::move(done));
             }};
 }
 
 std::vector<UIActivity> builtInActivities() {
     std::vector<UIActivity> activities{saveImageActivity()};
-    for (const auto& application : DesktopServices::shared().applicationsForContentType("image/png")) {
+    for (const auto& application : DesktopServices::shared()->applicationsForContentType("image/png")) {
         activities.push_back(openInActivity(application));
     }
     return activities;
