@@ -12,7 +12,8 @@
 //
 // The format is printf's, plus %@ for an object: the argument's description() (or "(null)" for an
 // empty pointer). Each conversion takes its argument with its real C++ type, so a mismatched format
-// prints something odd instead of reading the wrong bytes off the stack.
+// prints something odd instead of reading the wrong bytes off the stack; a * width or precision
+// takes its number from the arguments in the same way, before the conversion's own.
 //
 // Messages often carry text from outside (file names, script lines, payloads), so every control
 // character and every byte that is not UTF-8 is written escaped: a crafted name can neither forge
