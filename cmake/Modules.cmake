@@ -42,8 +42,11 @@ endfunction()
 # links every screen (qb_screens) and also proves that every scene of the storyboard loads in it.
 # Its tests find the files of their folder's fixtures/ through QB_TEST_FIXTURES_DIR, an absolute
 # path, rather than through __FILE__, which some build tools (Ninja) pass relative to the build.
+# CHILDREN lists the tests (GoogleTest patterns) that are the inner half of another test, which
+# runs them in a child process with the environment they need (a private desktop, a display): on
+# their own they have nothing to check, so ctest does not list them.
 function(qb_test_program name)
-  cmake_parse_arguments(ARG "SCREENS" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "SCREENS" "" "DEPENDS;CHILDREN" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -56,5 +59,10 @@ function(qb_test_program name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE QB_TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} qb_test_support GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QB_TEST=1")
+  set(filter)
+  if(ARG_CHILDREN)
+    list(JOIN ARG_CHILDREN ":" children)
+    set(filter TEST_FILTER "-${children}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${filter} PROPERTIES ENVIRONMENT "QB_TEST=1")
 endfunction()

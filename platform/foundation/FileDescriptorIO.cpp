@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -32,6 +33,21 @@ bool writeAllBytes(int descriptor, const void* bytes, size_t length) {
         length -= static_cast<size_t>(written);
     }
     return true;
+}
+
+std::optional<std::vector<uint8_t>> readAllBytes(int descriptor, size_t limit) {
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    while (bytes.size() <= limit) {
+        const ssize_t count = ::read(descriptor, buffer, std::min(sizeof buffer, limit + 1 - bytes.size()));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (count == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    return bytes;
 }
 
 int renameWithoutReplacing(const std::string& from, const std::string& to) {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <system_error>
@@ -95,18 +94,9 @@ constexpr std::array<int8_t, 256> base64Values() {
 std::optional<NSData> NSData::dataWithContentsOfFile(const std::string& path, size_t limit) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    while (bytes.size() <= limit) {
-        const ssize_t count = ::read(file.get(), buffer, std::min(sizeof buffer, limit + 1 - bytes.size()));
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (count == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    }
-    return NSData(std::move(bytes));
+    std::optional<std::vector<uint8_t>> bytes = readAllBytes(file.get(), limit);
+    if (!bytes) return std::nullopt;
+    return NSData(std::move(*bytes));
 }
 
 bool NSData::writeToFile(const std::string& path, bool atomically,

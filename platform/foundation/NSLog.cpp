@@ -1,5 +1,6 @@
 #include "platform/foundation/NSLog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <ctime>
@@ -29,6 +30,54 @@ void writeToStderr(const std::string& message) {
     std::fflush(stderr);
 }
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// The length of the well-formed UTF-8 sequence at the start of text and the code point it holds,
+// or 0 when the first byte starts none: a stray continuation byte, a cut or overlong sequence, a
+// surrogate, or a value past U+10FFFF.
+size_t decodeUTF8(std::string_view text, char32_t& codePoint) {
+    const auto byte = static_cast<unsigned char>(text[0]);
+    size_t length = 0;
+    char32_t smallest = 0;
+    if (byte < 0x80) {
+        codePoint = byte;
+        return 1;
+    } else if (byte >= 0xc2 && byte <= 0xdf) {
+        length = 2;
+        codePoint = byte & 0x1f;
+        smallest = 0x80;
+    } else if (byte >= 0xe0 && byte <= 0xef) {
+        length = 3;
+        codePoint = byte & 0x0f;
+        smallest = 0x800;
+    } else if (byte >= 0xf0 && byte <= 0xf4) {
+        length = 4;
+        codePoint = byte & 0x07;
+        smallest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xc0) != 0x80) return 0;
+        codePoint = codePoint << 6 | (next & 0x3f);
+    }
+    const bool surrogate = codePoint >= 0xd800 && codePoint <= 0xdfff;
+    return codePoint < smallest || codePoint > 0x10ffff || surrogate ? 0 : length;
+}
+
+// The C1 controls, and the characters that change the direction of the text after them or break
+// the line without a line feed: a name holding them could make a log line read other than it is.
+bool isControlCodePoint(char32_t c) {
+    return (c >= 0x80 && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void appendHexByte(std::string& out, unsigned char byte) {
+    out += {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 15]};
+}
+
 }  // namespace
 
 NSLogCapture::NSLogCapture() {
@@ -43,26 +92,31 @@ NSLogCapture::~NSLogCapture() {
 }
 
 std::string stringByEscapingControlCharacters(std::string_view text) {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
     std::string escaped;
     escaped.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (byte == '\n') {
-            escaped += "\\n";
-        } else if (byte == '\r') {
-            escaped += "\\r";
-        } else if (byte == '\t') {
-            escaped += "\\t";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            escaped += {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 15]};
-        } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
-            escaped += {'\\', 'u', '0', '0', kHexDigits[next >> 4], kHexDigits[next & 15]};
-            ++i;
-        } else {
-            escaped += static_cast<char>(byte);
+    while (!text.empty()) {
+        char32_t c = 0;
+        const size_t length = decodeUTF8(text, c);
+        if (length == 0) {
+            appendHexByte(escaped, static_cast<unsigned char>(text[0]));
+            text.remove_prefix(1);
+            continue;
         }
+        if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\t') {
+            escaped += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            appendHexByte(escaped, static_cast<unsigned char>(c));
+        } else if (isControlCodePoint(c)) {
+            escaped += {'\\', 'u', kHexDigits[c >> 12], kHexDigits[(c >> 8) & 15], kHexDigits[(c >> 4) & 15],
+                        kHexDigits[c & 15]};
+        } else {
+            escaped += text.substr(0, length);
+        }
+        text.remove_prefix(length);
     }
     return escaped;
 }
@@ -101,18 +155,29 @@ std::string nextConversion(std::string_view& format, std::string& literal) {
             format.remove_prefix(1);
             continue;
         }
-        std::string spec = "%";
+        std::string conversion = "%";
         while (!format.empty()) {
             const char c = format.front();
             format.remove_prefix(1);
             if (c == 'l' || c == 'h' || c == 'z' || c == 'j' || c == 't' || c == 'q' || c == 'L') continue;
-            spec += c;
-            if (std::isalpha(static_cast<unsigned char>(c)) || c == '@') return spec;
+            conversion += c;
+            if (std::isalpha(static_cast<unsigned char>(c)) || c == '@') return conversion;
         }
-        literal += spec;
+        literal += conversion;
         return {};
     }
     return {};
+}
+
+void replaceStar(std::string& conversion, long long number) {
+    constexpr long long kWidest = 511;
+    const size_t star = conversion.find('*');
+    const bool precision = star > 0 && conversion[star - 1] == '.';
+    if (precision && number < 0) {
+        conversion.erase(star - 1, 2);
+        return;
+    }
+    conversion.replace(star, 1, std::to_string(std::clamp(number, -kWidest, kWidest)));
 }
 
 }  // namespace nslog_detail

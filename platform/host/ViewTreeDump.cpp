@@ -1,5 +1,6 @@
 #include "platform/host/private/ViewTreeDump.h"
 
+#include "platform/foundation/JSONText.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 #include "platform/host/private/ViewInspector.h"
@@ -49,7 +50,7 @@ nlohmann::json dumpViewTree(const std::shared_ptr<UIWindow>& window) {
 }
 
 bool writeViewTreeDump(const std::shared_ptr<UIWindow>& window, const std::string& path, std::string* error) {
-    const std::string text = dumpViewTree(window).dump(2) + "\n";
+    const std::string text = JSONTextReplacingBadUTF8(dumpViewTree(window), 2) + "\n";
     std::shared_ptr<NSError> writeError;
     if (NSData(text.data(), text.size()).writeToFile(path, true, &writeError)) return true;
     if (error) *error = writeError ? writeError->localizedDescription() : "the file could not be written";

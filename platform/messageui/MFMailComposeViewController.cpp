@@ -62,7 +62,7 @@ std::shared_ptr<MFMailComposeViewController> MFMailComposeViewController::self()
     return std::static_pointer_cast<MFMailComposeViewController>(shared_from_this());
 }
 
-bool MFMailComposeViewController::canSendMail() { return DesktopServices::shared().canSendMail(); }
+bool MFMailComposeViewController::canSendMail() { return DesktopServices::shared()->canSendMail(); }
 
 std::vector<std::string> MFMailComposeViewController::toRecipients() const {
     if (!toField_) return toRecipients_;
@@ -186,7 +186,7 @@ void MFMailComposeViewController::sendTapped(const std::shared_ptr<UIButton>&) {
     cancelButton_->setEnabled(false);
     const std::weak_ptr<MFMailComposeViewController> weakSelf = self();
     const MailRequest request{MailMessage::addresses(toRecipients()), subject(), body_, isHTML_};
-    DesktopServices::shared().sendMail(request, [weakSelf](const MailResult& result) {
+    DesktopServices::shared()->sendMail(request, [weakSelf](const MailResult& result) {
         const auto composer = weakSelf.lock();
         if (!composer) return;
         composer->sending_ = false;

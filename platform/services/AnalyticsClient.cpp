@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/foundation/JSONText.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
@@ -36,7 +37,7 @@ std::shared_ptr<AnalyticsClient> AnalyticsClient::sharedInstance() {
 }
 
 AnalyticsClient::AnalyticsClient(std::string path) : path_(std::move(path)) {
-    const std::optional<NSData> data = NSData::dataWithContentsOfFile(path_);
+    const std::optional<NSData> data = readPrivateFile(path_);
     if (!data) return;
     const auto text = reinterpret_cast<const char*>(data->bytes());
     nlohmann::json parsed = nlohmann::json::parse(text, text + data->length(), nullptr, false);
@@ -73,7 +74,7 @@ long long AnalyticsClient::screenViewCount(const std::string& screenName) const 
 }
 
 void AnalyticsClient::save() {
-    const std::string text = counts_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text = JSONTextReplacingBadUTF8(counts_, 2) + "\n";
     std::shared_ptr<NSError> error;
     const bool saved = writePrivateFile(path_, NSData(text.data(), text.size()), &error);
     // Every screen view saves; a folder that refuses them all is one line in the log, not one a view.

@@ -80,7 +80,8 @@ public:
     virtual ~DesktopServices() = default;
 
     // The instance the program uses: the real desktop unless a test has put another in its place.
-    static DesktopServices& shared();
+    // Callers on any thread may use it; the reference they get keeps it alive if it is replaced.
+    static std::shared_ptr<DesktopServices> shared();
     // Puts services in place of the real desktop; nullptr puts the real desktop back.
     static void setShared(std::shared_ptr<DesktopServices> services);
 

@@ -51,7 +51,7 @@ std::string defaultDeviceTokenPath() {
 }
 
 std::optional<NSData> loadOrCreateDeviceToken(const std::string& path, std::shared_ptr<NSError>* error) {
-    if (std::optional<NSData> stored = NSData::dataWithContentsOfFile(path)) {
+    if (std::optional<NSData> stored = readPrivateFile(path)) {
         if (stored->length() == kDeviceTokenLength) {
             struct stat status {};
             if (::stat(path.c_str(), &status) == 0 && (status.st_mode & 077) != 0) ::chmod(path.c_str(), 0600);

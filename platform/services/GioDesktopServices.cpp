@@ -1,7 +1,11 @@
 #include "platform/services/private/GioDesktopServices.h"
 
+#include <fcntl.h>
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "platform/foundation/Dispatch.h"
@@ -43,15 +47,34 @@ GAppInfo* findApplication(const std::string& identifier) {
     return found;
 }
 
-// Launches through the desktop entry's own command line, which GIO splits into a list and starts
-// without a shell, so a path or a URL only ever reaches the application as one argument.
-LaunchResult launch(const DesktopApplication& application, GList* files, GList* uris) {
+// Starts the application with the URIs through its desktop entry's own command line, which GIO
+// splits into a list and starts without a shell, so a path or a URL only ever reaches the
+// application as one argument. What the application reads and writes on its standard streams is
+// its own business: they are /dev/null, so its raw bytes never mix with the escaped lines of our
+// log on our stderr.
+bool launchURIs(GAppInfo* info, GList* uris, GError** error) {
+    if (!G_IS_DESKTOP_APP_INFO(info)) {
+        g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, "it has no desktop entry");
+        return false;
+    }
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0) {
+        g_set_error_literal(error, G_IO_ERROR, g_io_error_from_errno(errno), "/dev/null cannot be opened");
+        return false;
+    }
+    const bool launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
+        G_DESKTOP_APP_INFO(info), uris, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, nothing,
+        nothing, nothing, error);
+    ::close(nothing);
+    return launched;
+}
+
+LaunchResult launch(const DesktopApplication& application, GList* uris) {
     const std::string what = "launch " + application.identifier;
     GAppInfo* info = findApplication(application.identifier);
     if (!info) return notLaunched(what, application.name + " is no longer installed.");
     GError* error = nullptr;
-    const bool launched = files ? g_app_info_launch(info, files, nullptr, &error)
-                                : g_app_info_launch_uris(info, uris, nullptr, &error);
+    const bool launched = launchURIs(info, uris, &error);
     g_object_unref(info);
     LaunchResult result{launched, {}};
     if (error) {
@@ -59,6 +82,22 @@ LaunchResult launch(const DesktopApplication& application, GList* files, GList* 
         g_error_free(error);
     }
     return result;
+}
+
+// The application that opens the URL, found the way GIO's own default launch finds it: the
+// handler of its scheme, or else the handler of what the URL leads to. Nullptr (with the reason in
+// error) when there is none; otherwise to be released.
+GAppInfo* handlerForURL(const std::string& url, GError** error) {
+    GAppInfo* handler = nullptr;
+    if (char* scheme = g_uri_parse_scheme(url.c_str())) {
+        handler = g_app_info_get_default_for_uri_scheme(scheme);
+        g_free(scheme);
+    }
+    if (handler) return handler;
+    GFile* file = g_file_new_for_uri(url.c_str());
+    handler = g_file_query_default_handler(file, nullptr, error);
+    g_object_unref(file);
+    return handler;
 }
 
 // GIO finishes its asynchronous work (and notices changed desktop entries) through GLib's main
@@ -97,18 +136,21 @@ std::vector<DesktopApplication> GioDesktopServices::applicationsForContentType(c
 void GioDesktopServices::launchApplicationWithFiles(const DesktopApplication& application,
                                                     const std::vector<std::string>& filePaths,
                                                     std::function<void(const LaunchResult&)> completion) {
-    GList* files = nullptr;
-    for (const std::string& path : filePaths) files = g_list_append(files, g_file_new_for_path(path.c_str()));
-    LaunchResult result =
-        files ? launch(application, files, nullptr) : LaunchResult{false, "There is nothing to open."};
-    g_list_free_full(files, g_object_unref);
+    GList* uris = nullptr;
+    for (const std::string& path : filePaths) {
+        GFile* file = g_file_new_for_path(path.c_str());
+        uris = g_list_append(uris, g_file_get_uri(file));
+        g_object_unref(file);
+    }
+    LaunchResult result = uris ? launch(application, uris) : LaunchResult{false, "There is nothing to open."};
+    g_list_free_full(uris, g_free);
     answerOnMainQueue(std::move(completion), std::move(result));
 }
 
 void GioDesktopServices::launchApplicationWithURL(const DesktopApplication& application, const std::string& url,
                                                   std::function<void(const LaunchResult&)> completion) {
     GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
-    answerOnMainQueue(std::move(completion), launch(application, nullptr, &uris));
+    answerOnMainQueue(std::move(completion), launch(application, &uris));
 }
 
 void GioDesktopServices::openURL(const std::string& url, std::function<void(const LaunchResult&)> completion) {
@@ -116,7 +158,12 @@ void GioDesktopServices::openURL(const std::string& url, std::function<void(cons
         return answerOnMainQueue(std::move(completion), {false, "The address is not valid."});
     }
     GError* error = nullptr;
-    LaunchResult result{static_cast<bool>(g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)), {}};
+    LaunchResult result{false, {}};
+    if (GAppInfo* handler = handlerForURL(url, &error)) {
+        GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
+        result.launched = launchURIs(handler, &uris, &error);
+        g_object_unref(handler);
+    }
     if (error) {
         result = notLaunched("open " + url, error->message);
         g_error_free(error);

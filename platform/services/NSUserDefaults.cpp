@@ -6,10 +6,12 @@
 #include <charconv>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "platform/foundation/FileDescriptorIO.h"
+#include "platform/foundation/JSONText.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
@@ -17,10 +19,6 @@
 #include "platform/services/private/PrivateStorage.h"
 
 namespace {
-
-// A string that is not valid UTF-8 is written with replacement characters rather than refused, so
-// one odd value cannot stop the other settings from being saved.
-constexpr auto kReplaceBadUTF8 = nlohmann::json::error_handler_t::replace;
 
 // More damaged copies than this within one second means something else is wrong with the folder.
 constexpr int kMostDamagedCopies = 100;
@@ -53,9 +51,9 @@ std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults() {
 NSUserDefaults::NSUserDefaults(std::string path) : path_(std::move(path)) { load(); }
 
 void NSUserDefaults::load() {
-    const std::optional<NSData> data = NSData::dataWithContentsOfFile(path_);
+    const std::optional<NSData> data = readPrivateFile(path_);
     if (!data) {
-        // lstat, not access: a link that leads nowhere readable is still somebody's file.
+        // lstat, not access: a link that leads nowhere readable, or a FIFO, is still somebody's file.
         struct stat status {};
         if (::lstat(path_.c_str(), &status) == 0) {
             fileState_ = FileState::unreadable;
@@ -65,8 +63,11 @@ void NSUserDefaults::load() {
         }
         return;
     }
-    const auto text = reinterpret_cast<const char*>(data->bytes());
-    nlohmann::json parsed = nlohmann::json::parse(text, text + data->length(), nullptr, false);
+    const std::string_view text(reinterpret_cast<const char*>(data->bytes()), data->length());
+    // The parser takes a NUL for the end of the text and would quietly drop whatever follows it, so
+    // a file holding one is damaged like any other that is not one whole object.
+    nlohmann::json parsed;
+    if (text.find('\0') == std::string_view::npos) parsed = nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_object()) {
         fileState_ = FileState::damaged;
         NSLog("The settings file \"%s\" is damaged; starting with empty settings", path_);
@@ -78,7 +79,7 @@ void NSUserDefaults::load() {
 std::optional<PayloadValue> NSUserDefaults::objectForKey(const std::string& key) const {
     const auto found = values_.find(key);
     if (found == values_.end()) return std::nullopt;
-    return PayloadValue::fromJSON(found->dump(-1, ' ', false, kReplaceBadUTF8));
+    return PayloadValue::fromJSON(JSONTextReplacingBadUTF8(*found));
 }
 
 std::optional<std::string> NSUserDefaults::stringForKey(const std::string& key) const {
@@ -132,7 +133,7 @@ void NSUserDefaults::set(const std::string& key, nlohmann::json value) {
 void NSUserDefaults::save() {
     if (fileState_ == FileState::unreadable) return;
     if (fileState_ == FileState::damaged && !moveDamagedFileAside()) return;
-    const std::string text = values_.dump(2, ' ', false, kReplaceBadUTF8) + "\n";
+    const std::string text = JSONTextReplacingBadUTF8(values_, 2) + "\n";
     std::shared_ptr<NSError> error;
     const bool saved = writePrivateFile(path_, NSData(text.data(), text.size()), &error);
     if (!saved && !saveFailureReported_) NSLog("Could not save the settings: %@", error);

@@ -1,11 +1,13 @@
 #include "platform/services/private/PrivateStorage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
+#include "platform/foundation/FileDescriptorIO.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 
@@ -60,4 +62,15 @@ bool writePrivateFile(const std::string& path, const NSData& data, std::shared_p
         return fail(error, code, "Could not make \"" + path + "\" private: " + systemMessage(code));
     }
     return true;
+}
+
+std::optional<NSData> readPrivateFile(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) return std::nullopt;
+    struct stat status {};
+    std::optional<std::vector<uint8_t>> bytes;
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) bytes = readAllBytes(file, SIZE_MAX - 1);
+    ::close(file);
+    if (!bytes) return std::nullopt;
+    return NSData(std::move(*bytes));
 }

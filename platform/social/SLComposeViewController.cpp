@@ -91,14 +91,14 @@ SLComposeViewController::SLComposeViewController(std::string serviceType, Deskto
 
 bool SLComposeViewController::isAvailableForServiceType(const std::string& serviceType) {
     const Service* service = serviceOfType(serviceType);
-    return service && DesktopServices::shared().defaultApplicationForURLScheme(service->scheme).has_value();
+    return service && DesktopServices::shared()->defaultApplicationForURLScheme(service->scheme).has_value();
 }
 
 std::shared_ptr<SLComposeViewController> SLComposeViewController::composeViewControllerForServiceType(
     const std::string& serviceType) {
     const Service* service = serviceOfType(serviceType);
     if (!service) return nullptr;
-    auto handler = DesktopServices::shared().defaultApplicationForURLScheme(service->scheme);
+    auto handler = DesktopServices::shared()->defaultApplicationForURLScheme(service->scheme);
     if (!handler) return nullptr;
     return std::make_shared<SLComposeViewController>(serviceType, std::move(*handler), service->scheme, service->name);
 }
@@ -186,7 +186,7 @@ void SLComposeViewController::post(const std::shared_ptr<UIButton>&) {
     postButton_->setEnabled(false);
     const std::weak_ptr<SLComposeViewController> weakSelf =
         std::static_pointer_cast<SLComposeViewController>(shared_from_this());
-    DesktopServices::shared().launchApplicationWithURL(
+    DesktopServices::shared()->launchApplicationWithURL(
         handler_, postURL(scheme_, text(), *paths), [weakSelf](const LaunchResult& result) {
             const auto self = weakSelf.lock();
             if (!self || self->finished_) return;

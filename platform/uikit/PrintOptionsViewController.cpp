@@ -142,7 +142,7 @@ void PrintOptionsViewController::loadView() {
     showChoice();
 
     const std::weak_ptr<PrintOptionsViewController> weakSelf = self;
-    DesktopServices::shared().printDestinations([weakSelf](const std::vector<PrintDestination>& printers) {
+    DesktopServices::shared()->printDestinations([weakSelf](const std::vector<PrintDestination>& printers) {
         if (const auto sheet = weakSelf.lock()) sheet->showDestinations(printers);
     });
 }
@@ -273,7 +273,7 @@ void PrintOptionsViewController::printTapped(const std::shared_ptr<UIButton>&) {
                 if (self) self->finish(outcome);
                 return;
             }
-            DesktopServices::shared().printDocument(request, [weakSelf, document = request.documentPath](const PrintResult& result) {
+            DesktopServices::shared()->printDocument(request, [weakSelf, document = request.documentPath](const PrintResult& result) {
                 unlink(document.c_str());
                 if (const auto sheet = weakSelf.lock()) sheet->finish({result.accepted, result.message});
             });

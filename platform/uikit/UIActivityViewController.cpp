@@ -45,7 +45,7 @@ UIActivity openInActivity(const DesktopApplication& application) {
                     done(false);
                     return;
                 }
-                DesktopServices::shared().launchApplicationWithFiles(
+                DesktopServices::shared()->launchApplicationWithFiles(
                     application, *paths,
                     [done = std::move(done)](const LaunchResult& result) { done(result.launched); });
             }};
@@ -53,7 +53,7 @@ UIActivity openInActivity(const DesktopApplication& application) {
 
 std::vector<UIActivity> openInActivities() {
     std::vector<UIActivity> activities;
-    for (const auto& application : DesktopServices::shared().applicationsForContentType("image/png")) {
+    for (const auto& application : DesktopServices::shared()->applicationsForContentType("image/png")) {
         activities.push_back(openInActivity(application));
     }
     return activities;

@@ -78,12 +78,12 @@ void UIApplication::registerForRemoteNotifications() {
 
 bool UIApplication::canOpenURL(const std::string& url) const {
     const auto parsed = NSURL::URLWithString(url);
-    return parsed && DesktopServices::shared().defaultApplicationForURLScheme(parsed->scheme()).has_value();
+    return parsed && DesktopServices::shared()->defaultApplicationForURLScheme(parsed->scheme()).has_value();
 }
 
 void UIApplication::openURL(const std::string& url, const UIApplicationOpenURLOptions&,
                             std::function<void(bool)> completion) {
-    DesktopServices::shared().openURL(url, [completion = std::move(completion)](const LaunchResult& result) {
+    DesktopServices::shared()->openURL(url, [completion = std::move(completion)](const LaunchResult& result) {
         if (completion) completion(result.launched);
     });
 }

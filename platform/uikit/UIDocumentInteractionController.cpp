@@ -16,14 +16,14 @@ std::shared_ptr<UIDocumentInteractionController> UIDocumentInteractionController
 std::vector<DesktopApplication> UIDocumentInteractionController::applicationsForOpenInMenu() const {
     const std::optional<DocumentType> type = documentTypeForIdentifier(uti_);
     if (!type) return {};
-    DesktopServices& desktop = DesktopServices::shared();
+    const std::shared_ptr<DesktopServices> desktop = DesktopServices::shared();
     std::vector<DesktopApplication> applications;
     if (!type->urlScheme.empty()) {
-        if (auto handler = desktop.defaultApplicationForURLScheme(type->urlScheme)) applications.push_back(*handler);
+        if (auto handler = desktop->defaultApplicationForURLScheme(type->urlScheme)) applications.push_back(*handler);
         if (type->exclusive) return applications;
     }
     if (!type->contentType.empty()) {
-        for (auto& application : desktop.applicationsForContentType(type->contentType)) {
+        for (auto& application : desktop->applicationsForContentType(type->contentType)) {
             if (std::find(applications.begin(), applications.end(), application) == applications.end()) {
                 applications.push_back(std::move(application));
             }
@@ -73,7 +73,7 @@ void UIDocumentInteractionController::openIn(const DesktopApplication& applicati
         delegate->documentInteractionControllerDidDismissOpenInMenu(*this);
         delegate->willBeginSendingToApplication(*this, application.identifier);
     }
-    DesktopServices::shared().launchApplicationWithFiles(
+    DesktopServices::shared()->launchApplicationWithFiles(
         application, {url_->path()}, [self, application](const LaunchResult& result) {
             if (!result.launched) self->showLaunchFailure(application, result.message);
             if (const auto delegate = self->delegate()) delegate->didEndSendingToApplication(*self, application.identifier);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,10 @@ int alphaAt(const UIImagePtr& picture, CGPoint point) {
 
 class HomeScreen : public HomeScreenFixture, public ::testing::Test {
 protected:
+    HomeScreen() = default;
+    explicit HomeScreen(std::shared_ptr<UIStoryboard> board)
+        : HomeScreenFixture(*DeviceProfile::named("phone-tall"), std::move(board)) {}
+
     // Presses a photo-source button and answers the picker it opened, if any.
     std::shared_ptr<UIImagePickerController> press(long tag) {
         home->buttonAction(button(tag));
@@ -308,10 +313,20 @@ TEST_F(HomeScreenWithoutMaskEditor, AMissingSegueIsLoggedOnceAndTheHomeScreenSta
     EXPECT_NE(home->presentedViewController(), nullptr);
 }
 
-TEST_F(HomeScreen, AMissingTextEditorIsLoggedOnceAndTheHomeScreenStays) {
-    if (storyboard->instantiateViewControllerWithIdentifier("TextViewController")) {
-        GTEST_SKIP() << "the text editor is in the storyboard";
-    }
+// The main storyboard without the text editor's scene file.
+std::shared_ptr<UIStoryboard> mainStoryboardWithoutTextEditor() {
+    nlohmann::json document = nlohmann::json::parse(std::ifstream(std::string(QB_RESOURCES_DIR) + "/Main.storyboard.json"));
+    auto& files = document["sceneFiles"];
+    files.erase(std::remove(files.begin(), files.end(), "scenes/TextViewController.json"), files.end());
+    return UIStoryboard::storyboardWithJSON(document.dump(), "Main");
+}
+
+class HomeScreenWithoutTextEditor : public HomeScreen {
+protected:
+    HomeScreenWithoutTextEditor() : HomeScreen(mainStoryboardWithoutTextEditor()) {}
+};
+
+TEST_F(HomeScreenWithoutTextEditor, AMissingTextEditorIsLoggedOnceAndTheHomeScreenStays) {
     NSLogCapture log;
     pick(press(102), photoOfSize({100, 50}));
     ASSERT_EQ(log.lines().size(), 1u);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,15 +108,37 @@ TEST(NSDataFiles, FailedWriteReportsTheCauseAndLeavesTheTargetAndFolderUntouched
     EXPECT_EQ("x", textOf((temp.path() / "plain-file").string()));
 }
 
+// While one of these lives, this thread has no power to override file permissions, so a folder's
+// mode binds it even when the tests run as root (as in CI's containers). Linux keeps capabilities
+// per thread, and the permitted set is left as it was, so the destructor gives the power back.
+class PermissionsBindThisThread {
+public:
+    PermissionsBindThisThread() {
+        ::syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        ::syscall(SYS_capset, &header_, lowered);
+    }
+    ~PermissionsBindThisThread() { ::syscall(SYS_capset, &header_, saved_); }
+    PermissionsBindThisThread(const PermissionsBindThisThread&) = delete;
+    PermissionsBindThisThread& operator=(const PermissionsBindThisThread&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
+
 TEST(NSDataFiles, AtomicWriteIntoReadOnlyFolderFailsWithoutTouchingTheTarget) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     TempDirectory temp;
     const std::string target = (temp.path() / "photo.png").string();
     std::ofstream(target) << "old";
     chmod(temp.path().c_str(), 0500);
 
     std::shared_ptr<NSError> error;
-    EXPECT_FALSE(dataFromText("new").writeToFile(target, true, &error));
+    {
+        const PermissionsBindThisThread bound;
+        EXPECT_FALSE(dataFromText("new").writeToFile(target, true, &error));
+    }
     chmod(temp.path().c_str(), 0700);
 
     ASSERT_TRUE(error);

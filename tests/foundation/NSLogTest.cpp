@@ -27,6 +27,29 @@ TEST(NSLog, FormatsPrintfConversionsWithTheArgumentsOwnTypes) {
     for (const Case& c : cases) EXPECT_EQ(c.expected, c.actual);
 }
 
+// A * width or precision takes its number from the arguments, in order, as printf does; the
+// conversion it belongs to takes the argument after it.
+TEST(NSLog, AStarWidthOrPrecisionIsTakenFromTheArguments) {
+    struct Case {
+        std::string expected;
+        std::string actual;
+    };
+    const Case cases[] = {
+        {"[   42] next", NSStringWithFormat("[%*d] %s", 5, 42, "next")},
+        {"[42   ]", NSStringWithFormat("[%-*d]", 5, 42)},
+        {"[42   ]", NSStringWithFormat("[%*d]", -5, 42)},
+        {"[  3.14]", NSStringWithFormat("[%*.*f]", 6, 2, 3.14159)},
+        {"[pho]", NSStringWithFormat("[%.*s]", 3, std::string("photo.png"))},
+        {"[photo.png]", NSStringWithFormat("[%.*s]", -1, std::string("photo.png"))},
+        {"[(missing)]", NSStringWithFormat("[%*d]", 5)},
+        {"[(missing)]", NSStringWithFormat("[%*d]")},
+        {"[(width is not a number)] 7", NSStringWithFormat("[%*d] %d", "wide", 42, 7)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, c.actual);
+    // A width beyond what a log line can use is cut down rather than padded out for ever.
+    EXPECT_LT(NSStringWithFormat("%*d", 2147483647, 1).size(), 1024u);
+}
+
 TEST(NSLog, CaptureKeepsLinesAndRestoresThePreviousSink) {
     NSLogCapture outer;
     {
@@ -48,6 +71,15 @@ TEST(NSLog, ControlCharactersFromOutsideAreEscapedSoTheyCannotForgeLinesOrDriveT
         {"\x1b]0;title\x07\x1b[2J", "\\x1b]0;title\\x07\\x1b[2J"},
         {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f"},
         {"csi\xc2\x9b" "31m", "csi\\u009b31m"},
+        {"raw csi \x9b" "31m", "raw csi \\x9b31m"},
+        {"caf\xe9.jpg", "caf\\xe9.jpg"},
+        {"cut \xe2\x80", "cut \\xe2\\x80"},
+        {"overlong \xc0\xaf and surrogate \xed\xa0\x80", "overlong \\xc0\\xaf and surrogate \\xed\\xa0\\x80"},
+        {"gpj.\xe2\x80\xae" "evil.exe", "gpj.\\u202eevil.exe"},
+        {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad \xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+         "\\u202a\\u202b\\u202c\\u202d \\u2066\\u2067\\u2068\\u2069"},
+        {"marks \xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "marks \\u200e\\u200f\\u061c"},
+        {"lines \xe2\x80\xa8\xe2\x80\xa9", "lines \\u2028\\u2029"},
         {"Caf\xc3\xa9 \xe2\x80\x94 \xc2\xa0ok \\n", "Caf\xc3\xa9 \xe2\x80\x94 \xc2\xa0ok \\n"},
     };
     for (const auto& example : cases) {

@@ -117,6 +117,21 @@ TEST(CGContextTest, GlobalAlphaAppliesToFillsStrokesAndImages) {
     for (size_t x : {5u, 15u, 25u}) ExpectPixelNear(PixelAt(context, x, 5), {128, 128, 128, 128});
 }
 
+// A bitmap may be taller than cairo or an int can take (a decoder's or a filter's output); it is
+// then drawn as nothing, never cut down to the height that a narrowing conversion would leave.
+TEST(CGContextTest, ABitmapTooTallForCairoIsNotDrawnAtAll) {
+    uint8_t white[4] = {255, 255, 255, 255};
+    for (const size_t height : {size_t{32768}, (size_t{1} << 32) + 1}) {
+        SCOPED_TRACE(height);
+        // Every row but the first lies past the four bytes; nothing may read them.
+        const auto tall = CGImage::adopt(white, 1, height, 4, kPremultipliedBGRA, nullptr, nullptr);
+        ASSERT_NE(tall, nullptr);
+        const auto context = CGBitmapContextCreate(1, 1, false);
+        CGContextDrawImage(context, CGRectMake(0, 0, 1, 1), tall);
+        ExpectPixelNear(PixelAt(context, 0, 0), {0, 0, 0, 0}, 0);
+    }
+}
+
 TEST(CGContextTest, RestoreBringsBackEverySetting) {
     const auto context = CGBitmapContextCreate(30, 30, false, 3);
     CGContextTranslateCTM(context, 1, 2);

@@ -9,6 +9,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/host/AutomationRunner.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
 
 namespace {
 
@@ -93,6 +94,16 @@ TEST_F(AutomationRunnerTest, DumpListsTheTreeWithEachViewsFacts) {
     EXPECT_EQ(window["subviews"][3]["class"], "UILabel");
     EXPECT_EQ(window["subviews"][3]["text"], "Title");
     EXPECT_EQ(window["subviews"][4]["class"], "TouchRecordingView");
+}
+
+// A label may show a transport's binary output; the dump writes it with U+FFFD for each byte that
+// is not UTF-8 instead of ending the program.
+TEST_F(AutomationRunnerTest, DumpWritesTextThatIsNotUTF8WithReplacementCharacters) {
+    scene->titleLabel->setText("exit \xff\xfe\x01 caf\xe9");
+    ASSERT_EQ(run("dump " + file("tree.json") + "\n"), 0);
+    std::ifstream input(file("tree.json"));
+    const nlohmann::json dump = nlohmann::json::parse(input);
+    EXPECT_EQ(dump["window"]["subviews"][3]["text"], "exit \xef\xbf\xbd\xef\xbf\xbd\x01 caf\xef\xbf\xbd");
 }
 
 TEST_F(AutomationRunnerTest, AStepThatCannotRunStopsTheScriptWithTheLineAndAFailingExit) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <regex>
 #include <vector>
 
@@ -71,7 +77,10 @@ std::vector<std::filesystem::path> damagedCopiesBeside(const std::filesystem::pa
 }
 
 TEST_F(SettingsTest, ADamagedFileIsMovedAsideUnderADatedNameBeforeTheFirstChange) {
-    const std::vector<std::string> damagedFiles = {"{\"album\": ", "[1, 2]", "\xff\xfe"};
+    using namespace std::string_literals;
+    // The last would be read as its first object alone, and what follows the NUL lost at the next save.
+    const std::vector<std::string> damagedFiles = {"{\"album\": ", "[1, 2]", "\xff\xfe",
+                                                   "{\"a\": 1}\0{\"MailTransport\": \"/usr/bin/mail\"}"s};
     for (const std::string& damaged : damagedFiles) {
         SCOPED_TRACE(damaged);
         writeText(settingsFile, damaged);
@@ -109,6 +118,31 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     EXPECT_NE(log.lines()[0].find("cannot be read"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_symlink(settingsFile));
     EXPECT_EQ(std::filesystem::read_symlink(settingsFile), elsewhere);
+    EXPECT_TRUE(damagedCopiesBeside(settingsFile).empty());
+}
+
+// A FIFO in place of the file would block the start until something wrote to it; only a regular
+// file is read, and anything else is left alone like any other file that cannot be read.
+TEST_F(SettingsTest, AFIFOInPlaceOfTheFileIsUnreadableAndDoesNotBlock) {
+    std::filesystem::create_directories(settingsFile.parent_path());
+    ASSERT_EQ(::mkfifo(settingsFile.c_str(), 0600), 0);
+
+    NSLogCapture log;
+    auto loading = std::async(std::launch::async, [&] { return std::make_unique<NSUserDefaults>(settingsFile); });
+    if (loading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        // Lets the blocked open and read finish, so that the test ends.
+        ::close(::open(settingsFile.c_str(), O_WRONLY | O_NONBLOCK));
+        FAIL() << "reading the settings blocked on the FIFO";
+    }
+    const std::unique_ptr<NSUserDefaults> settings = loading.get();
+    settings->setObject("Pictures/Edits", "album");
+    settings->setBool(true, "sound");
+    EXPECT_EQ(settings->stringForKey("album"), "Pictures/Edits") << "the change holds for this run";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot be read"), std::string::npos);
+    struct stat status {};
+    ASSERT_EQ(::lstat(settingsFile.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
     EXPECT_TRUE(damagedCopiesBeside(settingsFile).empty());
 }
 

@@ -196,9 +196,15 @@ TEST_F(TextStickers, FollowADrag) {
     const auto touches = window->touchDispatcher();
     touches->touchDown(start);
     for (int step = 1; step <= 10; ++step) touches->touchMove(CGPointMake(start.x + 3 * step, start.y + 2 * step));
-    touches->touchUp(CGPointMake(start.x + 30, start.y + 20));
+    const CGPoint end = CGPointMake(start.x + 30, start.y + 20);
+    touches->touchUp(end);
     settle();
-    EXPECT_NE(sticker->center(), centre);
+    // The pan begins at the first move 10 points or more from touch-down (the third, 10.8 points
+    // away); from there the centre follows the finger, measured in the picture's own points.
+    const auto picture = sticker->superview();
+    const CGPoint from = picture->convertPointFromView(CGPointMake(start.x + 9, start.y + 6), nullptr);
+    const CGPoint to = picture->convertPointFromView(end, nullptr);
+    expectPoint(sticker->center(), CGPointMake(centre.x + to.x - from.x, centre.y + to.y - from.y));
 }
 
 }  // namespace
