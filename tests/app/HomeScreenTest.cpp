@@ -173,7 +173,6 @@ TEST_F(HomeScreen, AButtonWithAnotherTagRecordsItAndOpensNothing) {
 }
 
 TEST_F(HomeScreen, TheCameraButtonSaysThereIsNoCameraAndChangesNothingElse) {
-    if (desktopHasCameraDevice()) GTEST_SKIP() << "this desktop has a camera";
     EXPECT_EQ(press(100), nullptr);
     auto alert = std::dynamic_pointer_cast<UIAlertController>(home->presentedViewController());
     ASSERT_NE(alert, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <stdlib.h>
+
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -23,15 +24,11 @@ public:
     }
 };
 
-// Whether the desktop has cameras the device monitor would list: V4L2 devices, which PipeWire
-// serves too.
-inline bool desktopHasCameraDevice() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev", error)) {
-        if (entry.path().filename().string().starts_with("video")) return true;
-    }
-    return false;
-}
+// The tests film only the sources they name. The desktop's own cameras (V4L2 devices, and those
+// PipeWire serves) are hidden from GStreamer's device monitor before anything starts GStreamer, so
+// the tests of a desktop without a camera run and assert on a machine that has one too.
+inline const bool desktopCamerasHidden =
+    setenv("GST_PLUGIN_FEATURE_RANK", "v4l2deviceprovider:NONE,pipewiredeviceprovider:NONE", 1) == 0;
 
 // Turns the main run loop until done holds, for at most `seconds` of real time. The camera runs in
 // real time on GStreamer's threads whatever clock the screens run on, so what it does after its

@@ -63,7 +63,6 @@ TEST_F(CameraPicker, TheCameraIsThereWhenTheSettingNamesASource) {
         FilmingWith camera("videotestsrc");
         EXPECT_TRUE(UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera));
     }
-    if (desktopHasCameraDevice()) GTEST_SKIP() << "this desktop has a camera of its own";
     EXPECT_FALSE(UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera));
     openCamera(std::make_shared<RecordingPickerDelegate>());
     const auto alert = shownAlert();
